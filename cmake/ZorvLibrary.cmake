@@ -1,0 +1,57 @@
+# zorv_library(<name> API <macro> EXPORTS <file> SOURCES <src>...
+#              STANDIN <targets>... [WIN32_LIBS <libs>...])
+#
+# Builds one shipped library from one set of sources:
+#   <name>_impl   object library: the library code, compiled once
+#   <name>        the shared library: <name>_impl over the platform stand-in
+#                 (Linux) or the real platform (Windows, WIN32_LIBS)
+#   <name>_objects static library: <name>_impl without a platform; tests link
+#                 it with a fake (zfake_<area>) or the stand-in (zplat_<area>)
+# EXPORTS names a file with one exported name per line; it is the only thing
+# the shared library makes visible (version script on Linux, dllexport on
+# Windows, checked by tests/exports).
+function(zorv_library name)
+  cmake_parse_arguments(Z "" "API;EXPORTS" "SOURCES;STANDIN;WIN32_LIBS" ${ARGN})
+
+  add_library(${name}_impl OBJECT ${Z_SOURCES})
+  target_include_directories(${name}_impl PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/include
+    ${PROJECT_SOURCE_DIR}/platform/include)
+  if(WIN32)
+    target_compile_definitions(${name}_impl PUBLIC "${Z_API}=__declspec(dllexport)")
+  else()
+    target_compile_definitions(${name}_impl PUBLIC "${Z_API}=__attribute__((visibility(\"default\")))")
+    target_compile_options(${name}_impl PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  endif()
+
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
+  target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
+  if(WIN32)
+    set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
+    target_link_libraries(${name} PRIVATE ${Z_WIN32_LIBS})
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
+  else()
+    set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
+    set(body "{\n  global:\n")
+    foreach(n IN LISTS names)
+      string(APPEND body "    ${n};\n")
+    endforeach()
+    string(APPEND body "  local: *;\n};\n")
+    file(WRITE ${vs} "${body}")
+    target_link_libraries(${name} PRIVATE ${Z_STANDIN})
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
+  set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
+
+  add_library(${name}_objects STATIC $<TARGET_OBJECTS:${name}_impl>)
+  target_include_directories(${name}_objects PUBLIC
+    ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/platform/include)
+  if(WIN32)
+    target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
+  endif()
+endfunction()

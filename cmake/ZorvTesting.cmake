@@ -1,0 +1,42 @@
+# Test executables: GoogleTest under CTest.
+# On Linux Debian's libgtest-dev; in the Windows cross-build GoogleTest is built
+# from its sources with the cross compiler (ZORV_GTEST_SOURCE) and the tests run
+# through CMAKE_CROSSCOMPILING_EMULATOR (wine).
+if(WIN32)
+  set(ZORV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross-build")
+  if(EXISTS ${ZORV_GTEST_SOURCE}/CMakeLists.txt)
+    set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(${ZORV_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_library(GTest::gtest ALIAS gtest)
+    add_library(GTest::gtest_main ALIAS gtest_main)
+    add_library(GTest::gmock ALIAS gmock)
+    set(ZORV_HAVE_GTEST ON)
+  else()
+    set(ZORV_HAVE_GTEST OFF)
+  endif()
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(ZORV_HAVE_GTEST ON)
+endif()
+
+# zorv_test(<name> SOURCES <src>... LIBS <libs>... [LABELS <labels>...] [ENV <VAR=value>...])
+function(zorv_test name)
+  cmake_parse_arguments(Z "" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT ZORV_HAVE_GTEST)
+    return()
+  endif()
+  add_executable(${name} ${Z_SOURCES})
+  target_link_libraries(${name} PRIVATE ${Z_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
+    # The DLLs sit beside their own targets; Wine finds them through WINEPATH.
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
+  endif()
+endfunction()

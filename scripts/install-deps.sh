@@ -1,0 +1,25 @@
+#!/bin/sh
+# Installs what the build, the tests and the Windows cross-build need on
+# Debian 12. Needs root (or sudo). Safe to run again.
+set -e
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+
+PACKAGES="
+cmake ninja-build g++ pkg-config
+libgtest-dev libgmock-dev libbenchmark-dev
+libsqlite3-dev
+libsdl2-dev libsamplerate0-dev
+g++-mingw-w64-i686 mingw-w64-i686-dev googletest
+binutils-mingw-w64-i686
+"
+
+missing=
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
+fi
