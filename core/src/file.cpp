@@ -12,18 +12,23 @@ namespace {
 
 void log_error(const char* message) { write_log_line(LineKind::error, message); }
 
-// The file's size, or -1 when it cannot be measured or does not fit an int.
+constexpr long long kUnmeasurable = -1;
+constexpr long long kTooLarge = -2;
+
+// The file's size; kUnmeasurable when it cannot be measured, kTooLarge when it
+// does not fit the int result.
 long long measure(std::FILE* file) {
 #ifdef _WIN32
-  if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+  if (_fseeki64(file, 0, SEEK_END) != 0) return kUnmeasurable;
   long long size = _ftelli64(file);
-  if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
+  if (_fseeki64(file, 0, SEEK_SET) != 0) return kUnmeasurable;
 #else
-  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  if (fseeko(file, 0, SEEK_END) != 0) return kUnmeasurable;
   long long size = ftello(file);
-  if (fseeko(file, 0, SEEK_SET) != 0) return -1;
+  if (fseeko(file, 0, SEEK_SET) != 0) return kUnmeasurable;
 #endif
-  if (size < 0 || size > INT_MAX) return -1;
+  if (size < 0) return kUnmeasurable;
+  if (size > INT_MAX) return kTooLarge;
   return size;
 }
 
@@ -38,7 +43,8 @@ int zorv_readfile(const char* path, char** buffer_out) {
   }
   long long size = measure(file);
   if (size < 0) {
-    log_error("[core:file:zorv_readfile] cannot measure file size");
+    log_error(size == kTooLarge ? "[core:file:zorv_readfile] file too large"
+                                : "[core:file:zorv_readfile] cannot measure file size");
     std::fclose(file);
     return 0;
   }

@@ -1,0 +1,70 @@
+// Small helpers shared by the test suites; portable between Linux and Windows.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zorvtest {
+
+inline void set_env(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The run's scratch root. It is created once by the first process and passed
+// to child processes (death tests re-run the test binary) through the
+// environment, so a parent and its children agree on every path.
+inline std::filesystem::path scratch_root() {
+  const char* known = std::getenv("ZORV_TEST_SCRATCH");
+  if (known && *known) return known;
+  std::random_device rd;
+  std::ostringstream name;
+  name << "zorv-test-" << std::hex << rd() << rd();
+  std::filesystem::path root = std::filesystem::temp_directory_path() / name.str();
+  std::filesystem::create_directories(root);
+  set_env("ZORV_TEST_SCRATCH", root.string());
+  return root;
+}
+
+// A directory of its own for one test; emptied when fresh is true.
+inline std::filesystem::path scratch_dir(const std::string& name, bool fresh = true) {
+  std::filesystem::path dir = scratch_root() / name;
+  if (fresh) std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Lines of a text file, without their line ends ("\n" or "\r\n").
+inline std::vector<std::string> read_lines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+}  // namespace zorvtest
