@@ -1,0 +1,104 @@
+// Generated assets: a shaded ball on a magenta key colour, and a plink.
+#include "assets.h"
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace demo {
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(v & 0xFF);
+  out.push_back((v >> 8) & 0xFF);
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+// A bottom-up 24-bit BMP with 4-byte row filler.
+void write_ball(const std::string& path, double r, double g, double b) {
+  const int size = 32;
+  const int stride = (size * 3 + 3) & ~3;
+  std::vector<uint8_t> out;
+  out.push_back('B');
+  out.push_back('M');
+  put32(out, 54 + stride * size);
+  put32(out, 0);
+  put32(out, 54);
+  put32(out, 40);
+  put32(out, size);
+  put32(out, size);
+  put16(out, 1);
+  put16(out, 24);
+  put32(out, 0);
+  put32(out, stride * size);
+  put32(out, 2835);
+  put32(out, 2835);
+  put32(out, 0);
+  put32(out, 0);
+  for (int row = size - 1; row >= 0; --row) {
+    for (int x = 0; x < size; ++x) {
+      double dx = x - 15.5, dy = row - 15.5;
+      double d = std::sqrt(dx * dx + dy * dy);
+      if (d > 15.0) {
+        out.push_back(255);  // blue
+        out.push_back(0);    // green
+        out.push_back(255);  // red: magenta, the key
+        continue;
+      }
+      // Light from the top left.
+      double light = 0.35 + 0.65 * std::max(0.0, 1.0 - std::hypot(dx + 5, dy + 5) / 20.0);
+      auto channel = [light](double c) { return static_cast<uint8_t>(std::min(254.0, 30 + c * light)); };
+      out.push_back(channel(b));
+      out.push_back(channel(g));
+      out.push_back(channel(r));
+    }
+    for (int pad = size * 3; pad < stride; ++pad) out.push_back(0);
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+void write_bounce(const std::string& path) {
+  const int rate = 22050;
+  const int samples = rate * 12 / 100;
+  std::vector<uint8_t> out;
+  auto tag = [&out](const char* t) { out.insert(out.end(), t, t + 4); };
+  tag("RIFF");
+  put32(out, 36 + samples * 2);
+  tag("WAVE");
+  tag("fmt ");
+  put32(out, 16);
+  put16(out, 1);  // PCM
+  put16(out, 1);  // mono
+  put32(out, rate);
+  put32(out, rate * 2);
+  put16(out, 2);
+  put16(out, 16);
+  tag("data");
+  put32(out, samples * 2);
+  double phase = 0;
+  for (int i = 0; i < samples; ++i) {
+    double t = static_cast<double>(i) / samples;
+    phase += 2 * M_PI * (880.0 - 440.0 * t) / rate;
+    double v = std::sin(phase) * std::exp(-5.0 * t) * 0.8;
+    put16(out, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)));
+  }
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+}  // namespace
+
+Assets make_assets(const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  Assets a{dir + "/ball.bmp", dir + "/remote_ball.bmp", dir + "/bounce.wav"};
+  if (!std::filesystem::exists(a.ball)) write_ball(a.ball, 240, 170, 40);
+  if (!std::filesystem::exists(a.remote_ball)) write_ball(a.remote_ball, 60, 200, 250);
+  if (!std::filesystem::exists(a.bounce)) write_bounce(a.bounce);
+  return a;
+}
+
+}  // namespace demo

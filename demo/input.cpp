@@ -1,0 +1,40 @@
+// On Linux the libraries draw into a window of their own (or none, headless)
+// and any non-null handle names it; input comes from SDL's event queue, the
+// same queue the display's window fills.
+#include "input.h"
+
+#include <SDL.h>
+
+namespace demo {
+namespace {
+int token;
+}
+
+Window open_window() {
+  Window w;
+  w.graphics = &token;
+  w.sound = reinterpret_cast<ZORV_SND_WINDOW>(&token);
+  w.interactive = false;
+  return w;
+}
+
+bool window_shown() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_GetWindowFromID(id)) return true;
+  return false;
+}
+
+bool poll_quit() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) return true;
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return true;
+  }
+  return false;
+}
+
+void close_window(Window&) {}
+
+}  // namespace demo

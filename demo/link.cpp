@@ -1,0 +1,144 @@
+// The demo's wire format: frames of "ZRVD", a sprite count (1 byte) and that
+// many little-endian 16-bit x, y pairs. TCP keeps no boundaries, so frames are
+// cut from an inbox.
+#include "link.h"
+
+#include <zorv_net.h>
+#include <zorvcore.h>
+
+#include <cstring>
+
+namespace demo {
+namespace {
+constexpr char kMagic[4] = {'Z', 'R', 'V', 'D'};
+constexpr size_t kMaxSprites = 64;
+constexpr size_t kMaxOutbox = 16384;  // a slow peer loses frames, not memory
+}  // namespace
+
+bool Link::host(int port) {
+  if (zorv_net_init() != 42) return error_ = "network init failed", false;
+  started_ = true;
+  listener_ = zorv_listen(port, 4);
+  if (listener_ < 0) return error_ = "cannot listen on port " + std::to_string(port), false;
+  wake_ = zorv_connect("127.0.0.1", port);
+  if (wake_ > 0) wake_accepted_ = zorv_accept(listener_);
+  if (wake_ <= 0 || wake_accepted_ <= 0) return error_ = "cannot connect to the listener", false;
+  zorv_net_chmode(listener_, 1);
+  zorv_logstd("demo: hosting, waiting for a peer");
+  return true;
+}
+
+bool Link::join(const std::string& address, int port) {
+  if (zorv_net_init() != 42) return error_ = "network init failed", false;
+  started_ = true;
+  peer_ = zorv_connect(address.c_str(), port);
+  if (peer_ < 0) {
+    peer_ = 0;
+    return error_ = "cannot connect to " + address + ":" + std::to_string(port), false;
+  }
+  zorv_net_chmode(peer_, 1);
+  zorv_logstd(("demo: joined " + address + ":" + std::to_string(port)).c_str());
+  return true;
+}
+
+void Link::drop_peer(const char* why) {
+  zorv_logerr(why);
+  zorv_disconnect(peer_);
+  peer_ = 0;
+  inbox_.clear();
+  outbox_.clear();
+  theirs_.clear();
+}
+
+void Link::parse() {
+  size_t at = 0;
+  while (inbox_.size() - at >= 5) {
+    if (std::memcmp(&inbox_[at], kMagic, 4) != 0) {
+      drop_peer("demo: peer sent garbage");
+      return;
+    }
+    size_t count = inbox_[at + 4];
+    if (count > kMaxSprites) {
+      drop_peer("demo: peer sent too many sprites");
+      return;
+    }
+    if (inbox_.size() - at < 5 + count * 4) break;
+    theirs_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* p = &inbox_[at + 5 + i * 4];
+      theirs_[i].x = static_cast<int16_t>(p[0] | (p[1] << 8));
+      theirs_[i].y = static_cast<int16_t>(p[2] | (p[3] << 8));
+    }
+    at += 5 + count * 4;
+  }
+  inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(at));
+}
+
+void Link::exchange(const std::vector<Position>& mine) {
+  if (!started_) return;
+  int reads[1], writes[2], accepts[1];
+  int nread = 0, nwrite = 0, naccept = 0;
+  if (peer_) {
+    reads[nread++] = peer_;
+    writes[nwrite++] = peer_;
+  }
+  if (wake_) writes[nwrite++] = wake_;
+  if (listener_ && !peer_) accepts[naccept++] = listener_;
+  if (nread + nwrite + naccept == 0) return;
+  if (zorv_net_multiplex(reads, writes, accepts, &nread, &nwrite, &naccept) < 0) return;
+
+  if (naccept > 0) {
+    int h = zorv_accept(listener_);
+    if (h > 0) {
+      peer_ = h;
+      zorv_net_chmode(peer_, 1);
+      const char* who = zorv_net_getpeer(peer_);
+      zorv_logstd((std::string("demo: peer joined from ") + (who ? who : "?")).c_str());
+    }
+  }
+  if (!peer_) return;
+
+  if (nread > 0) {
+    uint8_t buffer[4096];
+    int got = zorv_recv_msg(buffer, sizeof buffer, peer_);
+    if (got > 0) {
+      received_ += got;
+      inbox_.insert(inbox_.end(), buffer, buffer + got);
+      parse();
+    } else if (got == 0 || got == -10) {
+      drop_peer(got == 0 ? "demo: peer left" : "demo: connection to the peer lost");
+      return;
+    }
+  }
+
+  size_t count = mine.size() < kMaxSprites ? mine.size() : kMaxSprites;
+  if (outbox_.size() + 5 + count * 4 <= kMaxOutbox) {
+    outbox_.insert(outbox_.end(), kMagic, kMagic + 4);
+    outbox_.push_back(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+      uint16_t x = static_cast<uint16_t>(mine[i].x), y = static_cast<uint16_t>(mine[i].y);
+      uint8_t bytes[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y),
+                          static_cast<uint8_t>(y >> 8)};
+      outbox_.insert(outbox_.end(), bytes, bytes + 4);
+    }
+  }
+  bool writable = false;
+  for (int i = 0; i < nwrite; ++i) writable |= writes[i] == peer_;
+  if (writable && !outbox_.empty()) {
+    int put = zorv_send_msg(outbox_.data(), static_cast<int>(outbox_.size()), peer_);
+    if (put > 0) {
+      sent_ += put;
+      outbox_.erase(outbox_.begin(), outbox_.begin() + put);
+    } else {
+      drop_peer("demo: cannot send to the peer");
+    }
+  }
+}
+
+void Link::close() {
+  if (started_) zorv_net_kill();
+  started_ = false;
+  listener_ = wake_ = wake_accepted_ = peer_ = 0;
+}
+
+}  // namespace demo

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs whatever is missing (apt-get; needs root or sudo), builds, and runs
+# the demo: in a window when a display is reachable, otherwise headless for
+# 300 frames. Either way it ends with a screenshot file and a summary line.
+# Extra arguments go to the demo (--frames N, --host PORT, --join ADDRESS:PORT).
+set -e
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target zorv_demo
+mkdir -p demo-run
+cd demo-run
+../build/demo/zorv_demo --screenshot zorv-demo.bmp "$@"
+echo "screenshot: demo-run/zorv-demo.bmp, log: demo-run/zorvlog.txt"
