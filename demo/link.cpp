@@ -6,7 +6,9 @@
 #include <zorv_net.h>
 #include <zorvcore.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace demo {
 namespace {
@@ -31,7 +33,12 @@ bool Link::host(int port) {
 bool Link::join(const std::string& address, int port) {
   if (zorv_net_init() != 42) return error_ = "network init failed", false;
   started_ = true;
-  peer_ = zorv_connect(address.c_str(), port);
+  // The host may still be starting: try for a few seconds.
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    peer_ = zorv_connect(address.c_str(), port);
+    if (peer_ > 0 || peer_ == -1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   if (peer_ < 0) {
     peer_ = 0;
     return error_ = "cannot connect to " + address + ":" + std::to_string(port), false;

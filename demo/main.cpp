@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   }
   if (bounces > best) set_number("BestBounces", bounces);
 
-  std::printf("frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n", frame,
+  std::printf("run %d: frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n", runs, frame,
               seconds, seconds > 0 ? frame / seconds : 0.0, sounds_played, link.bytes_sent(), link.bytes_received(),
               opt.screenshot.empty() ? "" : (shot == 1 ? (", screenshot " + opt.screenshot).c_str() : ", screenshot failed"));
   char summary[160];
