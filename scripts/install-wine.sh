@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs what the Windows leg of the tests needs on Debian 12: Debian's Wine
+# (32-bit, so the i386 architecture), an X server without a screen (Xvfb) and
+# the cross compiler. Needs root (or sudo), asks nothing, safe to run again.
+#
+# Wine's recommended libraries come along on purpose: its X driver loads
+# XRandR/XRender/Xinerama and OpenGL at run time, GDI wants the fonts, and the
+# DirectDraw and GDI answers the stand-in follows were measured that way.
+set -e
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES="
+wine wine32:i386
+xvfb xauth
+g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 googletest
+cmake ninja-build
+"
+
+updated=
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "adding the i386 architecture"
+  $SUDO dpkg --add-architecture i386
+  $SUDO apt-get update -q
+  updated=1
+fi
+
+missing=
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  echo "installing:$missing"
+  [ -n "$updated" ] || $SUDO apt-get update -q
+  $SUDO apt-get install -y -q -o Dpkg::Use-Pty=0 $missing
+fi
+wine --version
