@@ -38,13 +38,20 @@ if(n EQUAL 0)
   fail("${EXPORTS} names nothing")
 endif()
 
-if(KIND STREQUAL "so")
-  execute_process(COMMAND "${TOOL}" -D --defined-only "${LIBRARY}"
+# Lines TOOL prints for LIBRARY with the given options.
+function(tool_lines var)
+  execute_process(COMMAND "${TOOL}" ${ARGN} "${LIBRARY}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}: ${err}")
   endif()
-  string(REPLACE "\n" ";" out_lines "${out}")
+  string(REPLACE ";" "," out "${out}")
+  string(REPLACE "\n" ";" out "${out}")
+  set(${var} "${out}" PARENT_SCOPE)
+endfunction()
+
+if(KIND STREQUAL "so")
+  tool_lines(out_lines -D --defined-only)
   set(found "")
   foreach(l IN LISTS out_lines)
     # "<address> <type> <name>[@version]"
@@ -53,12 +60,7 @@ if(KIND STREQUAL "so")
     endif()
   endforeach()
 elseif(KIND STREQUAL "dll")
-  execute_process(COMMAND "${TOOL}" -p "${LIBRARY}"
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${TOOL} failed on ${LIBRARY}: ${err}")
-  endif()
-  string(REPLACE "\n" ";" out_lines "${out}")
+  tool_lines(out_lines -p)
   set(found "")
   set(imports "")
   set(in_names OFF)
