@@ -89,4 +89,12 @@ export WINEPATH=$winepath
 echo "WINEPATH=$WINEPATH"
 
 echo "== tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout "${ZORV_WINE_TEST_TIMEOUT:-300}" "$@"
+rc=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout "${ZORV_WINE_TEST_TIMEOUT:-300}" "$@" || rc=$?
+
+# Cases that cannot run here say why; list them, so none is skipped silently.
+echo "== cases skipped under Wine"
+awk '/^\[ RUN      \]/ { name = $4 }
+     / Skipped$/ { getline reason; print "  " name ": " reason }' \
+  "$build/Testing/Temporary/LastTest.log" | sort -u
+exit $rc

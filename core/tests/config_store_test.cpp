@@ -9,7 +9,9 @@
 
 #include "zorv_test_support.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +79,35 @@ TEST(ConfigStore, StringWithoutTerminatorGetsOneWhenThereIsRoom) {
   EXPECT_EQ(exact.substr(0, 4), "abc\x5a");
 }
 
+// A string whose size leaves out the NUL right after it is stored with that
+// NUL, so reading it back takes one byte more than was set.
+TEST(ConfigStore, StringSizedWithoutTheNulThatFollowsIsStoredWithIt) {
+  struct Case {
+    const char* name;
+    std::string memory;  // the caller's bytes, including what follows the value
+    int size;            // the size passed to zorv_set_config
+    int needed;          // the smallest buffer that reads it back
+  };
+  const Case cases[] = {
+      {"NotFollowedByNul", std::string("abcX", 4), 3, 3},
+      {"FollowedByNul", std::string("abc\0", 4), 3, 4},
+      {"TerminatorCounted", std::string("abc\0\0", 5), 4, 4},
+      {"EmbeddedNul", std::string("ab\0cd\0", 6), 5, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string a = app("Sized");
+    ASSERT_EQ(zorv_set_config(a.c_str(), c.name, c.memory.data(), c.size, 1), 0);
+    int status = 0;
+    get_bytes(a, c.name, c.needed - 1, &status);
+    EXPECT_EQ(status, -2);
+    EXPECT_EQ(zorv_core_get_last_error(), 234);
+    std::string got = get_bytes(a, c.name, c.needed, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(got.substr(0, c.needed), c.memory.substr(0, c.needed));
+  }
+}
+
 TEST(ConfigStore, TooSmallBufferFailsWithMoreDataAndIsLeftUntouched) {
   const std::string a = app("Small");
   ASSERT_EQ(set_text(a, "Long", "twelve bytes"), 0);
@@ -106,13 +137,13 @@ TEST(ConfigStore, NamesAreNestedAndCaseInsensitive) {
   const std::string a = app("Nested\\Level\\Deep");
   ASSERT_EQ(set_text(a, "HighScore", "999"), 0);
   std::string upper = app("NESTED\\level\\DeEp");
-  char buffer[4] = {};
-  ASSERT_EQ(zorv_get_config(upper.c_str(), "HIGHSCORE", buffer, 3, 1), 0);
-  EXPECT_EQ(std::string(buffer, 3), "999");
+  char buffer[4] = {};  // the NUL after the three digits is stored too
+  ASSERT_EQ(zorv_get_config(upper.c_str(), "HIGHSCORE", buffer, 4, 1), 0);
+  EXPECT_STREQ(buffer, "999");
   // Setting under another case replaces the one value.
   ASSERT_EQ(set_text(upper, "highscore", "123"), 0);
-  ASSERT_EQ(zorv_get_config(a.c_str(), "HighScore", buffer, 3, 1), 0);
-  EXPECT_EQ(std::string(buffer, 3), "123");
+  ASSERT_EQ(zorv_get_config(a.c_str(), "HighScore", buffer, 4, 1), 0);
+  EXPECT_STREQ(buffer, "123");
   // Parent keys were created on the way.
   ASSERT_EQ(set_text(app("Nested"), "top", "t"), 0);
 }
@@ -122,20 +153,38 @@ TEST(ConfigStore, LongestKeyPathWorksAndOneMoreIsRefused) {
   std::string longest = prefix + std::string(246 - prefix.size(), 'k');
   ASSERT_EQ(longest.size(), 246u);
   ASSERT_EQ(set_text(longest, "v", "ok"), 0);
-  char buffer[2];
-  ASSERT_EQ(zorv_get_config(longest.c_str(), "v", buffer, 2, 1), 0);
-  EXPECT_EQ(std::string(buffer, 2), "ok");
+  char buffer[3];
+  ASSERT_EQ(zorv_get_config(longest.c_str(), "v", buffer, 3, 1), 0);
+  EXPECT_STREQ(buffer, "ok");
   std::string too_long = longest + "k";
   EXPECT_EQ(set_text(too_long, "v", "ok"), -1);
 }
 
+// This program again, in its writer mode (see main).
+std::vector<std::string> writer_args(const std::string& application, int first, int count) {
+  return {program_path, "--config-writer", application, std::to_string(first), std::to_string(count)};
+}
+
 #ifdef _WIN32
-TEST(ConfigStore, ValuesPersistAcrossProcesses) { GTEST_SKIP() << "child writer processes are spawned with posix_spawn"; }
-TEST(ConfigStore, ConcurrentWritersLoseNothing) { GTEST_SKIP() << "child writer processes are spawned with posix_spawn"; }
+using Child = intptr_t;
+
+Child spawn_writer(const std::string& application, int first, int count) {
+  std::vector<std::string> args = writer_args(application, first, count);
+  std::vector<const char*> argv;
+  for (auto& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  return _spawnv(_P_NOWAIT, program_path.c_str(), argv.data());
+}
+
+bool wait_ok(Child child) {
+  int status = 0;
+  return child != -1 && _cwait(&status, child, 0) != -1 && status == 0;
+}
 #else
-pid_t spawn_writer(const std::string& application, int first, int count) {
-  std::vector<std::string> args = {program_path, "--config-writer", application, std::to_string(first),
-                                   std::to_string(count)};
+using Child = pid_t;
+
+Child spawn_writer(const std::string& application, int first, int count) {
+  std::vector<std::string> args = writer_args(application, first, count);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -144,10 +193,11 @@ pid_t spawn_writer(const std::string& application, int first, int count) {
   return pid;
 }
 
-bool wait_ok(pid_t pid) {
+bool wait_ok(Child pid) {
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 TEST(ConfigStore, ValuesPersistAcrossProcesses) {
   const std::string a = app("Persist");
@@ -165,12 +215,11 @@ TEST(ConfigStore, ConcurrentWritersLoseNothing) {
   zorvtest::set_env("XDG_CONFIG_HOME", zorvtest::scratch_dir("concurrent-store").string());
   const std::string a = app("Concurrent");
   constexpr int kWriters = 6, kEach = 25;
-  std::vector<pid_t> writers;
+  std::vector<Child> writers;
   for (int w = 0; w < kWriters; ++w) writers.push_back(spawn_writer(a, w * kEach, kEach));
-  for (pid_t pid : writers) EXPECT_TRUE(wait_ok(pid));
+  for (Child child : writers) EXPECT_TRUE(wait_ok(child));
   ASSERT_TRUE(wait_ok(spawn_writer(a, -1, kWriters * kEach)));  // a reader checks them all
 }
-#endif
 
 // Child mode: writes (or, with first -1, checks) values "value<i>" = "data<i>".
 int config_writer(const char* application, int first, int count) {
