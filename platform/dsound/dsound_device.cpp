@@ -2,6 +2,8 @@
 // buffers, and the checks and answers of the platform.
 #include <zorvplat/dsound.h>
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -30,20 +32,53 @@ HRESULT check_format(const WAVEFORMATEX& f) {
   return DS_OK;
 }
 
+// Sample memory straight from the system: fresh pages are already zero, the
+// silence of 16-bit and wider samples, and freeing returns them at once.
+class SampleMemory {
+ public:
+  explicit SampleMemory(size_t size) : size_(size ? size : 1) {
+    // Large buffers ask for huge pages: a few page faults instead of thousands.
+    const bool large = size_ >= kHugePage;
+    const size_t whole = (size_ + kHugePage - 1) & ~(kHugePage - 1);
+    map_size_ = large ? whole + kHugePage : size_;
+    void* p = ::mmap(nullptr, map_size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return;
+    map_ = static_cast<unsigned char*>(p);
+    bytes_ = map_;
+    if (large) {
+      auto at = (reinterpret_cast<uintptr_t>(map_) + kHugePage - 1) & ~(kHugePage - 1);
+      bytes_ = reinterpret_cast<unsigned char*>(at);
+      ::madvise(bytes_, whole, MADV_HUGEPAGE);
+    }
+  }
+  ~SampleMemory() {
+    if (map_) ::munmap(map_, map_size_);
+  }
+  SampleMemory(const SampleMemory&) = delete;
+  SampleMemory& operator=(const SampleMemory&) = delete;
+  unsigned char* get() const { return bytes_; }
+
+ private:
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  size_t size_, map_size_ = 0;
+  unsigned char* map_ = nullptr;
+  unsigned char* bytes_ = nullptr;
+};
+
 class SoundBuffer final : public IDirectSoundBuffer {
  public:
-  SoundBuffer(std::shared_ptr<Mixer> mixer, const DSBUFFERDESC& desc, std::unique_ptr<unsigned char[]> data)
+  SoundBuffer(std::shared_ptr<Mixer> mixer, const DSBUFFERDESC& desc, std::unique_ptr<SampleMemory> data)
       : mixer_(std::move(mixer)), flags_(desc.dwFlags | DSBCAPS_LOCSOFTWARE), data_(std::move(data)) {
     std::memcpy(&format_, desc.lpwfxFormat, sizeof format_);
     format_.cbSize = 0;
-    voice_.data = data_.get();
+    voice_.data = data_->get();
     voice_.channels = format_.nChannels;
     voice_.bits = format_.wBitsPerSample;
     voice_.is_float = format_.wFormatTag == kFormatFloat;
     voice_.block = format_.nBlockAlign;
     voice_.rate = format_.nSamplesPerSec;
     voice_.size = (desc.dwBufferBytes + voice_.block - 1) / voice_.block * voice_.block;
-    std::memset(data_.get(), voice_.bits == 8 ? 0x80 : 0, voice_.size);
+    if (voice_.bits == 8) std::memset(data_->get(), 0x80, voice_.size);
     std::lock_guard<std::mutex> hold(mixer_->lock());
     mixer_->add(&voice_);
   }
@@ -136,9 +171,9 @@ class SoundBuffer final : public IDirectSoundBuffer {
     if (offset >= voice_.size || bytes > voice_.size) return DSERR_INVALIDPARAM;
     DWORD first = bytes <= voice_.size - offset ? bytes : voice_.size - offset;
     if (first < bytes && !audio2) return DSERR_INVALIDPARAM;
-    *audio1 = data_.get() + offset;
+    *audio1 = data_->get() + offset;
     *bytes1 = first;
-    if (audio2) *audio2 = first < bytes ? data_.get() : nullptr;
+    if (audio2) *audio2 = first < bytes ? data_->get() : nullptr;
     if (bytes2) *bytes2 = bytes - first;
     return DS_OK;
   }
@@ -183,7 +218,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     return DS_OK;
   }
   HRESULT Unlock(LPVOID audio1, DWORD bytes1, LPVOID audio2, DWORD bytes2) override {
-    auto* base = data_.get();
+    auto* base = data_->get();
     auto inside = [&](LPVOID p, DWORD n) {
       auto* b = static_cast<unsigned char*>(p);
       return !p || (b >= base && uint64_t(b - base) + n <= voice_.size);
@@ -204,7 +239,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
 
   std::shared_ptr<Mixer> mixer_;
   DWORD flags_;
-  std::unique_ptr<unsigned char[]> data_;
+  std::unique_ptr<SampleMemory> data_;
   WAVEFORMATEX format_;
   Voice voice_;
   std::atomic<ULONG> references_{1};
@@ -238,8 +273,8 @@ class Device final : public IDirectSound {
     if (HRESULT refused = check_format(*desc->lpwfxFormat)) return refused;
     if (desc->dwBufferBytes < DSBSIZE_MIN || SoundBuffer::rounded_size(*desc) > DSBSIZE_MAX + 1)
       return DSERR_INVALIDPARAM;
-    std::unique_ptr<unsigned char[]> data(new (std::nothrow) unsigned char[SoundBuffer::rounded_size(*desc)]);
-    if (!data) return DSERR_OUTOFMEMORY;
+    auto data = std::make_unique<SampleMemory>(SoundBuffer::rounded_size(*desc));
+    if (!data->get()) return DSERR_OUTOFMEMORY;
     *out = new SoundBuffer(mixer_, *desc, std::move(data));
     return DS_OK;
   }
