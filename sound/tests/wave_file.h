@@ -15,6 +15,8 @@
 
 namespace wavetest {
 
+constexpr double kPi = 3.14159265358979323846;
+
 inline std::string u16(unsigned v) { return {char(v & 0xFF), char((v >> 8) & 0xFF)}; }
 inline std::string u32(uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); }
 
@@ -41,7 +43,7 @@ inline std::string pcm(unsigned channels, uint32_t rate, unsigned bits) { return
 inline std::string sine16(unsigned channels, uint32_t rate, double hz, double amplitude, size_t frames) {
   std::string s;
   for (size_t i = 0; i < frames; ++i) {
-    auto v = static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(2 * M_PI * hz * double(i) / rate)));
+    auto v = static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(2 * kPi * hz * double(i) / rate)));
     for (unsigned c = 0; c < channels; ++c) s += u16(static_cast<uint16_t>(v));
   }
   return s;
