@@ -1,5 +1,5 @@
 // Where the mixer's output goes: one small interface, a backend per file,
-// picked at device creation by ZORV_AUDIO (auto, null, wav:PATH).
+// picked at device creation by ZORV_AUDIO (auto, null, sdl, wav:PATH).
 #pragma once
 
 #include <chrono>
@@ -30,6 +30,7 @@ std::unique_ptr<Backend> open_backend();
 typedef std::unique_ptr<Backend> (*Opener)(const std::string& argument);
 std::unique_ptr<Backend> open_null(const std::string& argument);
 std::unique_ptr<Backend> open_wav(const std::string& argument);
+std::unique_ptr<Backend> open_sdl(const std::string& argument);
 
 constexpr int kDefaultRate = 44100;
 

@@ -18,10 +18,12 @@ struct Entry {
 const Entry kBackends[] = {
     {"null", open_null},
     {"wav", open_wav},
+    {"sdl", open_sdl},
 };
 
-// What auto tries, in order: the first that opens wins.
-const Opener kAutoOrder[] = {open_null};
+// What auto tries, in order: the first that opens wins, so a machine without
+// sound runs silent.
+const Opener kAutoOrder[] = {open_sdl, open_null};
 
 }  // namespace
 

@@ -254,8 +254,9 @@ TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriver) {
     EXPECT_EQ(d, nullptr);
   }
   unsetenv("ZORV_AUDIO");
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LPDIRECTSOUND d = nullptr;
-  ASSERT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DS_OK);  // auto: null output
+  ASSERT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DS_OK);  // auto without a device: null output
   d->Release();
 }
 

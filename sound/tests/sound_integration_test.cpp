@@ -14,60 +14,7 @@ namespace {
 using namespace wavetest;
 using std::chrono::milliseconds;
 
-constexpr int kRate = 44100;         // the stand-in's device rate
-constexpr size_t kWindow = 441;      // 10 ms
-constexpr double kTone = 0.5;        // amplitude of the test tone
-const double kToneDb = 20 * std::log10(kTone / std::sqrt(2.0));
-
 void sleep_ms(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
-
-// 882 Hz at 22050 Hz: 25 samples a period, so whole periods loop seamlessly.
-std::string tone(int periods) { return wav(1, 22050, 16, sine16(1, 22050, 882, kTone, size_t(periods) * 25)); }
-constexpr int kPeriodsPer100ms = 88;  // 99.8 ms
-
-struct Burst {
-  size_t begin, end;  // in windows of 10 ms
-  double ms() const { return double(end - begin) * 10; }
-};
-
-// What the device played: interleaved stereo samples of a 16-bit WAV.
-struct Played {
-  std::vector<int16_t> samples;
-  size_t frames() const { return samples.size() / 2; }
-  double window_db(size_t w, int channel) const {
-    double sum = 0;
-    for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i) sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
-    double rms = std::sqrt(sum / kWindow) / 32768;
-    return rms > 0 ? 20 * std::log10(rms) : -200;
-  }
-  // Runs of windows louder than -40 dBFS on either channel.
-  std::vector<Burst> bursts() const {
-    std::vector<Burst> found;
-    size_t windows = frames() / kWindow;
-    for (size_t w = 0; w < windows; ++w) {
-      bool loud = window_db(w, 0) > -40 || window_db(w, 1) > -40;
-      if (loud && (found.empty() || found.back().end != w)) found.push_back({w, w + 1});
-      else if (loud) found.back().end = w + 1;
-    }
-    return found;
-  }
-  // The level of a channel over a burst, leaving out its edge windows.
-  double burst_db(const Burst& b, int channel) const {
-    double sum = 0;
-    size_t n = 0;
-    for (size_t i = (b.begin + 1) * kWindow; i < (b.end - 1) * kWindow; ++i, ++n)
-      sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
-    double rms = n ? std::sqrt(sum / double(n)) / 32768 : 0;
-    return rms > 0 ? 20 * std::log10(rms) : -200;
-  }
-  // The largest step between neighbouring samples of a channel inside a burst.
-  int largest_step(const Burst& b, int channel) const {
-    int most = 0;
-    for (size_t i = (b.begin + 1) * kWindow; i + 1 < (b.end - 1) * kWindow; ++i)
-      most = std::max(most, std::abs(samples[2 * i + 2 + channel] - samples[2 * i + channel]));
-    return most;
-  }
-};
 
 class Sound : public ::testing::Test {
  protected:
@@ -104,10 +51,7 @@ class Sound : public ::testing::Test {
     EXPECT_EQ(u32_at(24), uint32_t(kRate));
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(u32_at(40), bytes.size() - 44);
-    played.samples.resize((bytes.size() - 44) / 2);
-    for (size_t i = 0; i < played.samples.size(); ++i)
-      played.samples[i] = int16_t(uint8_t(bytes[44 + 2 * i]) | uint8_t(bytes[45 + 2 * i]) << 8);
-    return played;
+    return Played::from(bytes.substr(44));
   }
 
   TempDir dir;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,67 @@ inline std::string sine16(unsigned channels, uint32_t rate, double hz, double am
 inline std::string wav(unsigned channels, uint32_t rate, unsigned bits, const std::string& samples) {
   return riff("WAVE", chunk("fmt ", pcm(channels, rate, bits)) + chunk("data", samples));
 }
+
+// Measuring what the stand-in played: 10 ms windows at its 44100 Hz.
+constexpr int kRate = 44100;
+constexpr size_t kWindow = 441;
+constexpr double kTone = 0.5;  // amplitude of the test tone
+const double kToneDb = 20 * std::log10(kTone / std::sqrt(2.0));
+
+// 882 Hz at 22050 Hz: 25 samples a period, so whole periods loop seamlessly.
+inline std::string tone(int periods) { return wav(1, 22050, 16, sine16(1, 22050, 882, kTone, size_t(periods) * 25)); }
+constexpr int kPeriodsPer100ms = 88;  // 99.8 ms
+
+struct Burst {
+  size_t begin, end;  // in windows of 10 ms
+  double ms() const { return double(end - begin) * 10; }
+};
+
+// What the device played: interleaved 16-bit stereo samples.
+struct Played {
+  std::vector<int16_t> samples;
+  static Played from(const std::string& bytes) {
+    Played p;
+    p.samples.resize(bytes.size() / 2);
+    for (size_t i = 0; i < p.samples.size(); ++i)
+      p.samples[i] = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    return p;
+  }
+  size_t frames() const { return samples.size() / 2; }
+  double window_db(size_t w, int channel) const {
+    double sum = 0;
+    for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i) sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
+    double rms = std::sqrt(sum / kWindow) / 32768;
+    return rms > 0 ? 20 * std::log10(rms) : -200;
+  }
+  // Runs of windows louder than -40 dBFS on either channel.
+  std::vector<Burst> bursts() const {
+    std::vector<Burst> found;
+    size_t windows = frames() / kWindow;
+    for (size_t w = 0; w < windows; ++w) {
+      bool loud = window_db(w, 0) > -40 || window_db(w, 1) > -40;
+      if (loud && (found.empty() || found.back().end != w)) found.push_back({w, w + 1});
+      else if (loud) found.back().end = w + 1;
+    }
+    return found;
+  }
+  // The level of a channel over a burst, leaving out its edge windows.
+  double burst_db(const Burst& b, int channel) const {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t i = (b.begin + 1) * kWindow; i < (b.end - 1) * kWindow; ++i, ++n)
+      sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
+    double rms = n ? std::sqrt(sum / double(n)) / 32768 : 0;
+    return rms > 0 ? 20 * std::log10(rms) : -200;
+  }
+  // The largest step between neighbouring samples of a channel inside a burst.
+  int largest_step(const Burst& b, int channel) const {
+    int most = 0;
+    for (size_t i = (b.begin + 1) * kWindow; i + 1 < (b.end - 1) * kWindow; ++i)
+      most = std::max(most, std::abs(samples[2 * i + 2 + channel] - samples[2 * i + channel]));
+    return most;
+  }
+};
 
 // A temporary folder of the current test, removed with the fixture.
 class TempDir {
