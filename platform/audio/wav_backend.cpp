@@ -18,6 +18,8 @@ void put_u16(unsigned char* at, uint16_t v) {
   at[1] = static_cast<unsigned char>(v >> 8);
 }
 
+constexpr uint64_t kMaxData = 0xFFFFFFFFu - 36;
+
 class WavBackend : public Backend {
  public:
   explicit WavBackend(std::FILE* file) : file_(file) { write_header(); }
@@ -28,9 +30,12 @@ class WavBackend : public Backend {
 
   void write(const int16_t* frames, size_t count) override {
     bytes_.resize(count * kChannels * 2);
-    for (size_t i = 0; i < count * kChannels; ++i) put_u16(&bytes_[2 * i], static_cast<uint16_t>(frames[i]));
-    std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
-    data_bytes_ += static_cast<uint32_t>(count * kChannels * 2);
+    // A WAV file holds under 4 GiB (6.7 hours): past that the mix is paced but not written.
+    if (uint64_t{data_bytes_} + bytes_.size() <= kMaxData) {
+      for (size_t i = 0; i < count * kChannels; ++i) put_u16(&bytes_[2 * i], static_cast<uint16_t>(frames[i]));
+      std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
+      data_bytes_ += static_cast<uint32_t>(bytes_.size());
+    }
     pacer_.wait(count);
   }
   int rate() const override { return kDefaultRate; }
