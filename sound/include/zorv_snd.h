@@ -14,16 +14,21 @@
 extern "C" {
 #endif
 
+/* The game's window: an HWND on Windows; on Linux an opaque pointer (any
+   value, null included: the sound stand-in does not look at it). The same
+   type as zorvgraph.h's. */
+#ifndef ZORV_WINDOW_DEFINED
+#define ZORV_WINDOW_DEFINED
 #ifdef _WIN32
 struct HWND__;
-#define ZORV_SND_WINDOW struct HWND__*
+typedef struct HWND__* zorv_window;
 #else
-/* Any value on Linux, null included: the stand-in does not look at it. */
-#define ZORV_SND_WINDOW void*
+typedef void* zorv_window;
+#endif
 #endif
 
 /* Opens the default sound device on window: 0, -5 already initialised, -101 platform failure. */
-ZORVSND_API int zorv_snd_init(ZORV_SND_WINDOW window);
+ZORVSND_API int zorv_snd_init(zorv_window window);
 /* Releases every sound, then the device; does nothing when not initialised. */
 ZORVSND_API void zorv_snd_kill(void);
 /* Loads a PCM WAV file into the lowest free slot: the handle 1..127, or -4, -3, -201, -202, -203, -204, -101. */

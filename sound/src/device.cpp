@@ -28,7 +28,7 @@ ZORVSND_API int nCore = 0;
 
 ZORVSND_API int fnCore(void) { return 42; }
 
-ZORVSND_API int zorv_snd_init(ZORV_SND_WINDOW window) {
+ZORVSND_API int zorv_snd_init(zorv_window window) {
   if (device) return -5;
   for (int i = 0; i < kSlotCount; ++i) {
     recorded_pans[i] = 0;
