@@ -94,6 +94,11 @@ void reset() {
   last_error = 0;
 }
 
+void clear_calls() {
+  std::lock_guard<std::mutex> lock(guard);
+  recorded.clear();
+}
+
 const std::vector<Call>& calls() { return recorded; }
 
 std::vector<std::string> names(bool with_locks) {

@@ -33,6 +33,8 @@ struct Call {
 };
 
 void reset();
+// Forgets the recorded calls and keeps everything queued.
+void clear_calls();
 const std::vector<Call>& calls();
 // The function names of calls(), optionally without the critical-section calls.
 std::vector<std::string> names(bool with_locks = true);
