@@ -37,7 +37,7 @@ constexpr const char* kLoopback = "127.0.0.1";
 // Ports below every system's ephemeral range, picked at random so that
 // parallel test processes rarely meet; a port in use is skipped.
 inline int random_port() {
-  static std::mt19937 engine{std::random_device{}()};
+  thread_local std::mt19937 engine{std::random_device{}()};
   return std::uniform_int_distribution<int>(20000, 32000)(engine);
 }
 
