@@ -189,38 +189,55 @@ int poll_timeout_ms(const timeval* timeout) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-// Adds the sockets of a set to the poll list, merging a socket named twice.
-bool gather(const fd_set* set, short events, ::pollfd* fds, int* count) {
+// The poll list of one select: each descriptor once, whatever sets name it,
+// found again through a small open-addressing table.
+struct PollList {
+  static constexpr int kSlots = 256;  // more than three full sets
+  ::pollfd fds[3 * win::kSetSize];
+  int count = 0;
+  int slot_index[kSlots];
+  int slot_fd[kSlots];
+
+  PollList() {
+    for (int& i : slot_index) i = -1;
+  }
+
+  int add(int fd, short events) {
+    unsigned h = (static_cast<unsigned>(fd) * 2654435761u) >> 24;
+    for (;; h = (h + 1) % kSlots) {
+      if (slot_index[h] < 0) {
+        slot_index[h] = count;
+        slot_fd[h] = fd;
+        fds[count] = ::pollfd{fd, 0, 0};
+        ++count;
+        break;
+      }
+      if (slot_fd[h] == fd) break;
+    }
+    fds[slot_index[h]].events |= events;
+    return slot_index[h];
+  }
+};
+
+// Adds the sockets of a set to the poll list, noting where each went.
+bool gather(const fd_set* set, short events, PollList& list, int* where) {
   if (!set) return true;
   for (u_int i = 0; i < set->fd_count; ++i) {
     int fd = fd_of(set->fd_array[i]);
     if (fd < 0) return false;
-    int j = 0;
-    while (j < *count && fds[j].fd != fd) ++j;
-    if (j == *count) {
-      fds[j].fd = fd;
-      fds[j].events = 0;
-      fds[j].revents = 0;
-      ++*count;
-    }
-    fds[j].events |= events;
+    where[i] = list.add(fd, events);
   }
   return true;
 }
 
 // Leaves in a set only its sockets for which ready(revents) holds.
 template <typename Ready>
-int keep_ready(fd_set* set, const ::pollfd* fds, int count, Ready ready) {
+int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready) {
   if (!set) return 0;
   u_int kept = 0;
   for (u_int i = 0; i < set->fd_count; ++i) {
-    int fd = fd_of(set->fd_array[i]);
-    for (int j = 0; j < count; ++j) {
-      if (fds[j].fd == fd) {
-        if (kind_of(fd) != kFreshTcp && ready(fds[j].revents)) set->fd_array[kept++] = set->fd_array[i];
-        break;
-      }
-    }
+    const ::pollfd& p = list.fds[where[i]];
+    if (kind_of(p.fd) != kFreshTcp && ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
   }
   set->fd_count = kept;
   return static_cast<int>(kept);
@@ -470,10 +487,10 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
   if (listed == 0) return fail(WSAEINVAL);
   if (timeout && (timeout->tv_sec < 0 || timeout->tv_usec < 0)) return fail(WSAEINVAL);
 
-  ::pollfd fds[3 * win::kSetSize];
-  int count = 0;
-  if (!gather(readfds, POLLIN, fds, &count) || !gather(writefds, POLLOUT, fds, &count) ||
-      !gather(exceptfds, POLLPRI, fds, &count))
+  PollList list;
+  int where[3][win::kSetSize];
+  if (!gather(readfds, POLLIN, list, where[0]) || !gather(writefds, POLLOUT, list, where[1]) ||
+      !gather(exceptfds, POLLPRI, list, where[2]))
     return fail(WSAENOTSOCK);
 
   const int wait_ms = poll_timeout_ms(timeout);
@@ -485,18 +502,18 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       remaining = left.count() < 0 ? 0 : static_cast<int>(left.count());
     }
-    polled = ::poll(fds, static_cast<nfds_t>(count), remaining);
+    polled = ::poll(list.fds, static_cast<nfds_t>(list.count), remaining);
     if (polled >= 0 || errno != EINTR) break;
   }
   if (polled < 0) return fail_errno();
-  for (int j = 0; j < count; ++j)
-    if (fds[j].revents & POLLNVAL) return fail(WSAENOTSOCK);
+  for (int j = 0; j < list.count; ++j)
+    if (list.fds[j].revents & POLLNVAL) return fail(WSAENOTSOCK);
 
   // Readable covers data, end of stream, a reset and a pending connection;
   // writable covers a broken connection too, as a send would not wait.
-  int ready = keep_ready(readfds, fds, count, [](short r) { return (r & (POLLIN | POLLHUP | POLLERR)) != 0; });
-  ready += keep_ready(writefds, fds, count, [](short r) { return (r & (POLLOUT | POLLHUP | POLLERR)) != 0; });
-  ready += keep_ready(exceptfds, fds, count, [](short r) { return (r & POLLPRI) != 0; });
+  int ready = keep_ready(readfds, list, where[0], [](short r) { return (r & (POLLIN | POLLHUP | POLLERR)) != 0; });
+  ready += keep_ready(writefds, list, where[1], [](short r) { return (r & (POLLOUT | POLLHUP | POLLERR)) != 0; });
+  ready += keep_ready(exceptfds, list, where[2], [](short r) { return (r & POLLPRI) != 0; });
   return ready;
 }
 
