@@ -359,7 +359,7 @@ int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD o
   return 0;
 }
 
-unsigned long inet_addr(const char* text) {
+u_long inet_addr(const char* text) {
   std::lock_guard<std::mutex> lock(guard);
   record("inet_addr").text = text ? text : "";
   long long r;

@@ -175,7 +175,7 @@ int __WSAFDIsSet(SOCKET s, fd_set* set);
 int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD out_size, LPDWORD returned,
              LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE completion);
 
-unsigned long inet_addr(const char* text);
+u_long inet_addr(const char* text);
 char* inet_ntoa(in_addr address);  // per-thread storage
 u_short htons(u_short value);
 u_long htonl(u_long value);
