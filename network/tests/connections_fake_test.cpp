@@ -213,6 +213,11 @@ TEST_F(FakeNet, HandlesAreLowestFreeFirstAndReused) {
   EXPECT_EQ(zorv_avail_socket(), 4);
 }
 
+TEST_F(FakeNet, AvailIsTheSearchAloneUnderTheLock) {
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  EXPECT_EQ(fake::names(), (Names{"EnterCriticalSection", "LeaveCriticalSection"}));
+}
+
 TEST_F(FakeNet, WithOnlyTheLastEntryFreeAvailReportsIt) {
   fill_table();
   EXPECT_EQ(zorv_avail_socket(), -2);

@@ -95,6 +95,26 @@ TEST_F(Net, HandlesAreLowestFirstAndReused) {
   EXPECT_EQ(zorv_avail_socket(), 4);
 }
 
+// A blocking accept holds its new entry while it waits, without the table
+// lock: other callers neither get that entry nor wait for the lock.
+TEST_F(Net, EntryHeldByAWaitingAcceptIsInvisibleToOtherCallers) {
+  int l = listener();
+  ASSERT_EQ(l, 1);
+  int accepted = 0;
+  std::thread waiting([&] { accepted = zorv_accept(l); });
+  int avail = 0;
+  for (int i = 0; i < 500 && (avail = zorv_avail_socket()) != 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(avail, 3) << "the waiting accept holds entry 2";
+  EXPECT_EQ(zorv_net_getpeer(2), nullptr);
+  EXPECT_EQ(zorv_disconnect(2), -1) << "a held entry is not another caller's to free";
+  int c = zorv_connect(kLoopback, port_);
+  EXPECT_EQ(c, 3);
+  waiting.join();
+  EXPECT_EQ(accepted, 2);
+  EXPECT_STREQ(zorv_net_getpeer(accepted), "127.0.0.1");
+}
+
 TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
   int l = listener();
   ASSERT_EQ(zorv_disconnect(l), 0);  // nothing listens on port_ now
