@@ -1,8 +1,8 @@
 // zorv_net against raw POSIX sockets on 127.0.0.1, in one run:
 //   a 64 MiB one-way transfer (zorv_send_msg/zorv_recv_msg vs send/recv), and
 //   1-byte ping-pong over 1 and 64 connections (zorv_net_multiplex vs poll).
-// Each case runs several times, alternating the two sides; the best run of
-// each counts. Prints the rates and the ratio library / raw.
+// Each case runs several times (the short transfer more often), the two sides
+// back to back; prints median rates and the median ratio library / raw.
 #include <zorv_net.h>
 
 #include <arpa/inet.h>
@@ -26,7 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kTransferBytes = 64 << 20;
 constexpr int kChunk = 64 << 10;
-constexpr int kRuns = 5;
 
 [[noreturn]] void die(const char* what) {
   std::perror(what);
@@ -222,25 +221,44 @@ double net_pingpong(int connections, int rounds) {
   return static_cast<double>(rounds) * connections / t;
 }
 
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs the two sides back to back, alternating which goes first; the ratio
+// of each such pair cancels most of the load that other processes put on the
+// machine, and the median of the pairs is reported.
 template <typename Raw, typename Lib>
-void compare(const char* name, const char* unit, Raw raw, Lib lib) {
-  double best_raw = 0, best_lib = 0;
-  for (int run = 0; run < kRuns; ++run) {
-    best_raw = std::max(best_raw, raw());
-    best_lib = std::max(best_lib, lib());
+void compare(const char* name, const char* unit, int runs, Raw raw, Lib lib) {
+  std::vector<double> raws, libs, ratios;
+  for (int run = 0; run < runs; ++run) {
+    double r, l;
+    if (run % 2) {
+      l = lib();
+      r = raw();
+    } else {
+      r = raw();
+      l = lib();
+    }
+    raws.push_back(r);
+    libs.push_back(l);
+    ratios.push_back(l / r);
   }
-  std::printf("%-28s raw %12.1f %-6s zorv_net %12.1f %-6s ratio %.3f\n", name, best_raw, unit, best_lib, unit,
-              best_lib / best_raw);
+  std::printf("%-28s raw %12.1f %-6s zorv_net %12.1f %-6s ratio %.3f (pairs %.3f..%.3f)\n", name, median(raws),
+              unit, median(libs), unit, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+              *std::max_element(ratios.begin(), ratios.end()));
 }
 
 }  // namespace
 
 int main() {
   if (zorv_net_init() != 42) die("zorv_net_init");
-  compare("64 MiB transfer", "MiB/s", raw_transfer, net_transfer);
-  compare("ping-pong, 1 connection", "rt/s", [] { return raw_pingpong(1, 20000); },
+  compare("64 MiB transfer", "MiB/s", 15, raw_transfer, net_transfer);
+  compare("ping-pong, 1 connection", "rt/s", 5, [] { return raw_pingpong(1, 20000); },
           [] { return net_pingpong(1, 20000); });
-  compare("ping-pong, 64 connections", "rt/s", [] { return raw_pingpong(64, 1000); },
+  compare("ping-pong, 64 connections", "rt/s", 5, [] { return raw_pingpong(64, 1000); },
           [] { return net_pingpong(64, 1000); });
   zorv_net_kill();
   return 0;
