@@ -134,7 +134,10 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
     sent += result;
   }
   EXPECT_EQ(result, -11) << "the connection never filled";
-  EXPECT_TRUE(partial || sent % chunk == 0);
+#ifndef _WIN32
+  // Windows may refuse a send whole rather than take part of it.
+  EXPECT_TRUE(partial) << "no send took fewer bytes than offered";
+#endif
   ASSERT_GT(sent, 0);
 
   std::vector<char> got(sent);
