@@ -87,35 +87,45 @@ inline bool recv_all(int handle, char* data, int length) {
   return true;
 }
 
-// Ends the process if a test runs longer than its limit: a blocking call
-// that never returns is a failure, not a hang.
-class Watchdog : public ::testing::Environment {
+// Ends the process if one test runs longer than its limit: a blocking call
+// that never returns is a failure, not a hang. The limit restarts with each
+// test, as all tests of a binary may share one process.
+class Watchdog : public ::testing::EmptyTestEventListener {
  public:
   explicit Watchdog(std::chrono::seconds limit) : limit_(limit) {}
-  void SetUp() override {
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
+    deadline_ = std::chrono::steady_clock::now() + limit_;
     thread_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(mutex_);
-      if (!done_cv_.wait_for(lock, limit_, [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: test still running after %lld s\n",
-                     static_cast<long long>(limit_.count()));
-        std::abort();
+      while (!done_) {
+        if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout &&
+            std::chrono::steady_clock::now() >= deadline_) {
+          std::fprintf(stderr, "watchdog: a test is still running after %lld s\n",
+                       static_cast<long long>(limit_.count()));
+          std::abort();
+        }
       }
     });
   }
-  void TearDown() override {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;
     }
-    done_cv_.notify_all();
+    wake_.notify_all();
     thread_.join();
   }
 
  private:
   std::chrono::seconds limit_;
+  std::chrono::steady_clock::time_point deadline_;
   std::thread thread_;
   std::mutex mutex_;
-  std::condition_variable done_cv_;
+  std::condition_variable wake_;
   bool done_ = false;
 };
 

@@ -1,7 +1,9 @@
-// Every loopback test process ends itself after a minute.
+// Ends a loopback test process when one of its tests runs over a minute.
 #include "net_support.h"
 
 namespace {
-::testing::Environment* const watchdog =
-    ::testing::AddGlobalTestEnvironment(new nettest::Watchdog(std::chrono::seconds(60)));
-}
+const bool installed = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new nettest::Watchdog(std::chrono::seconds(60)));
+  return true;
+}();
+}  // namespace
