@@ -75,7 +75,9 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
     offset = info.pixel_offset;
   const int64_t available = kHeaderBytes + info.data_size - offset;
   const int64_t stride = (bytes * info.width + 3) / 4 * 4;
-  if ((rows - 1) * stride + bytes * info.width > available) return false;
+  // Divided, not multiplied: the product may not fit in 64 bits.
+  if (bytes * info.width > available) return false;
+  if (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride) return false;
 
   out->pixels = data + (offset - kHeaderBytes);
   out->stride = static_cast<long>(stride);
