@@ -99,41 +99,61 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
   return true;
 }
 
-// The display pixel of one blue, green, red triple, by depth.
+// The display pixel of one blue, green, red triple: narrowed at depth 16,
+// shifted whole at 24 and 32.
+template <bool Narrow>
 struct Converter {
-  int depth;
   PixelLayout l;
   uint32_t operator()(uint32_t b, uint32_t g, uint32_t r) const {
-    if (depth == 16)
+    if (Narrow)
       return (narrow(r, l.red_bits) << l.red_shift) | (narrow(g, l.green_bits) << l.green_shift) |
              (narrow(b, l.blue_bits) << l.blue_shift);
     return (r << l.red_shift) | (g << l.green_shift) | (b << l.blue_shift);
   }
 };
 
+void store(uint8_t* d, uint32_t v, int bytes) {
+  if (bytes == 3) {
+    d[0] = static_cast<uint8_t>(v);
+    d[1] = static_cast<uint8_t>(v >> 8);
+    d[2] = static_cast<uint8_t>(v >> 16);
+  } else if (bytes == 2) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(d, &w, 2);
+  } else {
+    std::memcpy(d, &v, 4);
+  }
+}
+
 template <int Bytes, class Pixel>
 void convert_rows(const Layout& in, uint8_t* surface, long pitch, Pixel pixel) {
   for (int r = 0; r < in.rows; ++r) {
     const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
     uint8_t* d = surface + r * pitch;
-    for (int x = 0; x < in.width; ++x) {
-      uint32_t v = pixel(row, x);
-      if (Bytes == 3) {
-        d[3 * x] = static_cast<uint8_t>(v);
-        d[3 * x + 1] = static_cast<uint8_t>(v >> 8);
-        d[3 * x + 2] = static_cast<uint8_t>(v >> 16);
-      } else if (Bytes == 2) {
-        uint16_t w = static_cast<uint16_t>(v);
-        std::memcpy(d + 2 * x, &w, 2);
-      } else {
-        std::memcpy(d + 4 * x, &v, 4);
-      }
-    }
+    for (int x = 0; x < in.width; ++x) store(d + Bytes * x, pixel(row, x), Bytes);
   }
 }
 
-template <int Bytes>
-void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, Converter convert) {
+// 24-bit rows onto 32 bits in the usual layout: each pixel is its three bytes
+// and a zero, read four at a time except at a row's end.
+void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
+  for (int r = 0; r < in.rows; ++r) {
+    const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+    uint8_t* d = surface + r * pitch;
+    const int last = in.width - 1;
+    for (int x = 0; x < last; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 3 * x, 4);
+      v &= 0xFFFFFFu;
+      std::memcpy(d + 4 * x, &v, 4);
+    }
+    const uint32_t v = row[3 * last] | row[3 * last + 1] << 8 | static_cast<uint32_t>(row[3 * last + 2]) << 16;
+    std::memcpy(d + 4 * last, &v, 4);
+  }
+}
+
+template <int Bytes, class Convert>
+void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, Convert convert) {
   if (bit_count == 24) {
     convert_rows<Bytes>(in, surface, pitch, [convert](const unsigned char* row, int x) {
       return convert(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
@@ -144,6 +164,27 @@ void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long 
   for (int i = 0; i < 256; ++i)
     lut[i] = convert(in.palette[i] & 0xFF, in.palette[i] >> 8 & 0xFF, in.palette[i] >> 16 & 0xFF);
   convert_rows<Bytes>(in, surface, pitch, [&lut](const unsigned char* row, int x) { return lut[row[x]]; });
+}
+
+// Step 8 of loading: false at a depth with no conversion.
+bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) {
+  const PixelLayout& l = graph.layout;
+  switch (graph.depth) {
+    case 16:
+      convert_depth<2>(in, bit_count, pixels, pitch, Converter<true>{l});
+      return true;
+    case 24:
+      convert_depth<3>(in, bit_count, pixels, pitch, Converter<false>{l});
+      return true;
+    case 32:
+      if (bit_count == 24 && l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0)
+        rows_to_xrgb(in, pixels, pitch);
+      else
+        convert_depth<4>(in, bit_count, pixels, pitch, Converter<false>{l});
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -200,23 +241,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     std::free(buffer);
     return -3;
   }
-  int result = h;
-  uint8_t* pixels = static_cast<uint8_t*>(desc.lpSurface);
-  const Converter convert{graph.depth, graph.layout};
-  switch (graph.depth) {
-    case 16:
-      convert_depth<2>(in, info.bit_count, pixels, desc.lPitch, convert);
-      break;
-    case 24:
-      convert_depth<3>(in, info.bit_count, pixels, desc.lPitch, convert);
-      break;
-    case 32:
-      convert_depth<4>(in, info.bit_count, pixels, desc.lPitch, convert);
-      break;
-    default:
-      result = -42;
-      break;
-  }
+  const int result = convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : -42;
   surface->Unlock(nullptr);
   if (result < 0) {
     surface->Release();

@@ -54,6 +54,7 @@ uint32_t load32(const uint8_t* p) {
   std::memcpy(&v, p, 4);
   return v;
 }
+void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Distinct surfaces: four (32-bit) or eight (16-bit) pixels at a time. A keyed
 // lane gets its own destination value back, so the result is the scalar one.
@@ -101,9 +102,43 @@ void keyed16(const Copy& c, uint32_t key) {
   }
 }
 
+// Distinct surfaces, the usual layout: four pixels are three 32-bit words,
+// taken apart and blended back without a branch.
+void keyed24_words(const Copy& c, uint32_t key) {
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    int x = 0;
+    for (; x + 4 <= c.width; x += 4) {
+      // Word by word, in and out: a 12-byte block through a stack array stalls on store forwarding.
+      const uint32_t s0 = load32(s + 3 * x), s1 = load32(s + 3 * x + 4), s2 = load32(s + 3 * x + 8);
+      const uint32_t p0 = s0 & 0xFFFFFFu, p1 = (s0 >> 24 | s1 << 8) & 0xFFFFFFu, p2 = (s1 >> 16 | s2 << 16) & 0xFFFFFFu,
+                     p3 = s2 >> 8;
+      const uint32_t m0 = p0 != key ? 0xFFFFFFu : 0, m1 = p1 != key ? 0xFFFFFFu : 0, m2 = p2 != key ? 0xFFFFFFu : 0,
+                     m3 = p3 != key ? 0xFFFFFFu : 0;
+      // Sprites come in runs: four key pixels leave the destination alone, four others copy whole.
+      if ((m0 | m1 | m2 | m3) == 0) continue;
+      if ((m0 & m1 & m2 & m3) != 0) {
+        store32(d + 3 * x, s0);
+        store32(d + 3 * x + 4, s1);
+        store32(d + 3 * x + 8, s2);
+        continue;
+      }
+      const uint32_t w0 = m0 | m1 << 24, w1 = m1 >> 8 | m2 << 16, w2 = m2 >> 16 | m3 << 8;
+      store32(d + 3 * x, (s0 & w0) | (load32(d + 3 * x) & ~w0));
+      store32(d + 3 * x + 4, (s1 & w1) | (load32(d + 3 * x + 4) & ~w1));
+      store32(d + 3 * x + 8, (s2 & w2) | (load32(d + 3 * x + 8) & ~w2));
+    }
+    for (; x < c.width; ++x)
+      if (static_cast<uint32_t>(s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16) != key)
+        std::memcpy(d + 3 * x, s + 3 * x, 3);
+  }
+}
+
 void keyed24(const Copy& c, uint32_t key) {
   const int rs = graph.layout.red_shift, gs = graph.layout.green_shift, bs = graph.layout.blue_shift;
   if (rs == 16 && gs == 8 && bs == 0) {
+    if (!c.same) return keyed24_words(c, key);
     keyed_scalar<3>(
         c, [](const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16); }, key);
     return;

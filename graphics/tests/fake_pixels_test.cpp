@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                               static_cast<int>(kMagenta24),
                               {kMagenta24, 0xFF00FE, 0x00FF00, kMagenta24, 1, 0, kMagenta24, 2, 3, 4, kMagenta24},
                               {false, true, true, false, true, true, false, true, true, true, false}},
+                      KeyCase{"24 runs of four",
+                              24,
+                              24,
+                              static_cast<int>(kMagenta24),
+                              {kMagenta24, kMagenta24, kMagenta24, kMagenta24, 1, 2, 3, 4, kMagenta24, 5, kMagenta24},
+                              {false, false, false, false, true, true, true, true, false, true, false}},
                       // A 24-bit display under a 5-6-5 layout builds the test value with its shifts.
                       KeyCase{"24 with 5-6-5 shifts",
                               24,
