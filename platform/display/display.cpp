@@ -9,7 +9,7 @@ namespace display {
 namespace {
 
 // auto takes the first backend that can run here; headless always can.
-const Backend* const backends[] = {&headless_backend};
+const Backend* const backends[] = {&sdl_backend, &headless_backend};
 
 }  // namespace
 

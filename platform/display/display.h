@@ -28,6 +28,7 @@ struct Backend {
 // or the name is unknown.
 const Backend* choose_backend();
 
+extern const Backend sdl_backend;
 extern const Backend headless_backend;
 
 }  // namespace display
