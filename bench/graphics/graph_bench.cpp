@@ -12,6 +12,7 @@
 namespace {
 
 int window_token;
+int pattern = 0;  // of the keyed sprite, see opaque()
 
 // Initialised library with a display of the given depth; killed when done.
 struct Display {
@@ -27,6 +28,12 @@ long pitch_of(int width, int depth) { return (static_cast<long>(width) * (depth 
 void args(benchmark::internal::Benchmark* b) {
   for (int depth : {16, 24, 32})
     for (int side : {256, 640}) b->Args({depth, side});
+}
+
+void keyed_args(benchmark::internal::Benchmark* b) {
+  for (int p : {0, 1})
+    for (int depth : {16, 24, 32})
+      for (int side : {256, 640}) b->Args({depth, side, p});
 }
 
 int height_for(int side) { return side == 640 ? 480 : 256; }
@@ -54,6 +61,7 @@ void BM_memcpy_rows(benchmark::State& state) {
 bool opaque(int x, int y, int w, int h) { return std::abs(2 * x - w) * h + std::abs(2 * y - h) * w <= w * h; }
 
 void BM_virblit_keyed(benchmark::State& state) {
+  pattern = static_cast<int>(state.range(2));
   const int depth = static_cast<int>(state.range(0)), w = static_cast<int>(state.range(1)), h = height_for(w);
   Display d(depth);
   int src = zorv_graph_create_virtual(w, h), dst = zorv_graph_create_virtual(w, h);
@@ -73,6 +81,7 @@ Uint32 sdl_format(int depth) {
 }
 
 void BM_sdl_keyed(benchmark::State& state) {
+  pattern = static_cast<int>(state.range(2));
   const int depth = static_cast<int>(state.range(0)), w = static_cast<int>(state.range(1)), h = height_for(w);
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
@@ -183,8 +192,8 @@ void BM_sdl_savebmp(benchmark::State& state) {
 
 BENCHMARK(BM_memcpy_rows)->Apply(args);
 BENCHMARK(BM_virblit_keyless)->Apply(args);
-BENCHMARK(BM_sdl_keyed)->Apply(args);
-BENCHMARK(BM_virblit_keyed)->Apply(args);
+BENCHMARK(BM_sdl_keyed)->Apply(keyed_args);
+BENCHMARK(BM_virblit_keyed)->Apply(keyed_args);
 BENCHMARK(BM_sdl_load_convert)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_load_image)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_sdl_savebmp)->Apply(shot_args)->Unit(benchmark::kMillisecond);
