@@ -329,4 +329,30 @@ TEST_F(Platform, TextAlignmentAndColoursAreTheContexts) {
   s->Unlock(nullptr);
 }
 
+// Text reaching past any edge paints exactly its box's part on the surface.
+TEST_F(Platform, TextIsClippedToTheSurface) {
+  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  const int spots[][2] = {{-5, -3}, {28, 30}, {-100, 0}, {40, 0}, {0, -20}, {-9, 20}, {30, -15}};
+  for (const auto& spot : spots) {
+    IDirectDrawSurface* s = offscreen(32, 32);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0x123456;
+    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    HDC dc = nullptr;
+    ASSERT_EQ(s->GetDC(&dc), DD_OK);
+    EXPECT_EQ(TextOutA(dc, spot[0], spot[1], "HHHHH", 5), TRUE);
+    s->ReleaseDC(dc);
+    DDSURFACEDESC d = lock(s, nullptr);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        uint32_t v;
+        std::memcpy(&v, static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch + 4 * x, 4);
+        const bool in_box = x >= spot[0] && x < spot[0] + 40 && y >= spot[1] && y < spot[1] + 16;
+        ASSERT_EQ(v != 0x123456, in_box) << spot[0] << "," << spot[1] << " at " << x << "," << y;
+      }
+    s->Unlock(nullptr);
+  }
+}
+
 }  // namespace

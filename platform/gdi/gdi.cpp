@@ -98,11 +98,16 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
 
   const uint32_t fg = gdi::colour_to_pixel(c.text, t.bpp);
   const uint32_t bg = gdi::colour_to_pixel(c.background, t.bpp);
-  // Clipped to the surface: nothing outside it is touched.
+  // Clipped to the surface: nothing outside it is touched, and characters
+  // wholly off it are not visited.
+  const long first = left < 0 ? -left / kGlyphWidth : 0;
+  const long after_last = left >= t.width ? 0 : (t.width - left + kGlyphWidth - 1) / kGlyphWidth;
+  const int begin = static_cast<int>(first < length ? first : length);
+  const int end = static_cast<int>(after_last < length ? after_last : length);
   for (int row = 0; row < kGlyphHeight; ++row) {
     const long py = top + row;
     if (py < 0 || py >= t.height) continue;
-    for (int i = 0; i < length; ++i) {
+    for (int i = begin; i < end; ++i) {
       const unsigned char bits = kGlyphs[static_cast<unsigned char>(text[i])][row];
       for (int col = 0; col < kGlyphWidth; ++col) {
         const long px = left + static_cast<long>(i) * kGlyphWidth + col;
