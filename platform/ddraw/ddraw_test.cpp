@@ -43,6 +43,15 @@ class Platform : public ::testing::Test {
     if (s) held.push_back(s);
     return s;
   }
+  // An off-screen surface filled with one colour.
+  IDirectDrawSurface* filled(DWORD width, DWORD height, DWORD colour) {
+    IDirectDrawSurface* s = offscreen(width, height);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = colour;
+    EXPECT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    return s;
+  }
   // The flipping chain; the back buffer as GetAttachedSurface gives it.
   IDirectDrawSurface* chain(IDirectDrawSurface** back) {
     DDSURFACEDESC d{};
@@ -269,11 +278,7 @@ TEST_F(Platform, TextOutDrawsInTheSurfacesFormatInsideItsBox) {
   for (const Depth& dp : depths) {
     SCOPED_TRACE(dp.bpp);
     ASSERT_EQ(dd->SetDisplayMode(64, 48, dp.bpp), DD_OK);
-    IDirectDrawSurface* s = offscreen(20, 20);
-    DDBLTFX fx{};
-    fx.dwSize = sizeof fx;
-    fx.dwFillColor = 0x5A5A5A5A;
-    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    IDirectDrawSurface* s = filled(20, 20, 0x5A5A5A5A);
     HDC dc = nullptr;
     ASSERT_EQ(s->GetDC(&dc), DD_OK);
     EXPECT_EQ(TextOutA(dc, 2, 1, "Hg", 0), TRUE);
@@ -334,11 +339,7 @@ TEST_F(Platform, TextIsClippedToTheSurface) {
   ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
   const int spots[][2] = {{-5, -3}, {28, 30}, {-100, 0}, {40, 0}, {0, -20}, {-9, 20}, {30, -15}};
   for (const auto& spot : spots) {
-    IDirectDrawSurface* s = offscreen(32, 32);
-    DDBLTFX fx{};
-    fx.dwSize = sizeof fx;
-    fx.dwFillColor = 0x123456;
-    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    IDirectDrawSurface* s = filled(32, 32, 0x123456);
     HDC dc = nullptr;
     ASSERT_EQ(s->GetDC(&dc), DD_OK);
     EXPECT_EQ(TextOutA(dc, spot[0], spot[1], "HHHHH", 5), TRUE);
