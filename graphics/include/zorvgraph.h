@@ -15,12 +15,16 @@
 #endif
 #endif
 
+/* The game's window: an HWND on Windows; on Linux an opaque pointer, any
+   non-null value (null means no display). The same type as zorv_snd.h's. */
+#ifndef ZORV_WINDOW_DEFINED
+#define ZORV_WINDOW_DEFINED
 #ifdef _WIN32
 struct HWND__;
 typedef struct HWND__* zorv_window;
 #else
-/* Any non-null pointer names the window on Linux; null means no display. */
 typedef void* zorv_window;
+#endif
 #endif
 
 #ifdef __cplusplus
