@@ -124,7 +124,7 @@ class Surface final : public SurfaceDefaults {
       uint8_t* p = pixels_ + y * pitch_ + r.left * bytes;
       for (LONG x = r.left; x < r.right; ++x, p += bytes) std::memcpy(p, value, bytes);
     }
-    if (is_primary()) present();
+    if (is_primary()) present(false);
     return DD_OK;
   }
 
@@ -133,7 +133,7 @@ class Surface final : public SurfaceDefaults {
     if (target && target != back_) return DDERR_INVALIDPARAMS;
     if (back_->locked_ || back_->dc_) return DDERR_SURFACEBUSY;
     std::swap(pixels_, back_->pixels_);
-    present();
+    present(true);
     return DD_OK;
   }
 
@@ -164,7 +164,7 @@ class Surface final : public SurfaceDefaults {
     if (!dc_ || dc != dc_) return DDERR_INVALIDPARAMS;
     gdi::delete_dc(dc_);
     dc_ = nullptr;
-    if (is_primary()) present();
+    if (is_primary()) present(false);
     return DD_OK;
   }
 
@@ -201,7 +201,7 @@ class Surface final : public SurfaceDefaults {
   HRESULT Unlock(LPVOID) override {
     if (!locked_) return DDERR_NOTLOCKED;
     locked_ = false;
-    if (is_primary() && locked_for_writing_) present();
+    if (is_primary() && locked_for_writing_) present(false);
     return DD_OK;
   }
 
@@ -231,10 +231,11 @@ class Surface final : public SurfaceDefaults {
     fill_pixel_format(&desc->ddpfPixelFormat, bpp_);
   }
 
-  void present() const {
+  void present(bool flip) const {
     if (!display_->backend) return;
     display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
-                                              static_cast<int>(bpp_), display_->palette});
+                                              static_cast<int>(bpp_), display_->palette},
+                              flip);
   }
 
   std::shared_ptr<Display> display_;

@@ -20,7 +20,9 @@ struct Backend {
   bool (*available)();  // can it run here (for sdl: a display reachable)
   bool (*open)();       // DirectDraw created
   bool (*set_mode)(int width, int height, int bpp);
-  void (*present)(const Frame& frame);  // the front page changed
+  // The front page changed: by a page flip (shown at the next vertical
+  // blank), or by drawing straight onto it (shown at once).
+  void (*present)(const Frame& frame, bool flip);
   void (*close)();                      // the last DirectDraw object is gone
 };
 

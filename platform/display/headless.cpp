@@ -13,7 +13,7 @@ std::vector<uint8_t> last_page;
 bool available() { return true; }
 bool open() { return true; }
 bool set_mode(int, int, int) { return true; }
-void present(const Frame& f) {
+void present(const Frame& f, bool) {
   const size_t row = static_cast<size_t>(f.width) * (f.bpp / 8);
   last_page.resize(row * f.height);
   for (int y = 0; y < f.height; ++y) std::memcpy(last_page.data() + y * row, f.pixels + y * f.pitch, row);

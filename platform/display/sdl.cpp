@@ -19,6 +19,7 @@ struct Window {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0, bpp = 0;
+  bool vsync = false;
   std::vector<uint32_t> expanded;  // 8 bits per pixel, through the palette
 } w;
 
@@ -84,6 +85,7 @@ bool set_mode(int width, int height, int bpp) {
     if (!w.window) return false;
     // Vertical sync where the driver has it: a present then shows one whole page.
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    w.vsync = w.renderer != nullptr;
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) return false;
   } else if (!fullscreen()) {
@@ -104,7 +106,7 @@ bool set_mode(int width, int height, int bpp) {
   return true;
 }
 
-void present(const Frame& f) {
+void present(const Frame& f, bool flip) {
   if (!w.texture || f.width != w.width || f.height != w.height) return;
   if (f.bpp == 8) {
     w.expanded.resize(static_cast<size_t>(f.width) * f.height);
@@ -123,7 +125,12 @@ void present(const Frame& f) {
   const SDL_Rect to{(out_w - f.width * scale) / 2, (out_h - f.height * scale) / 2, f.width * scale, f.height * scale};
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, &to);
+  // Only a flip waits for the vertical blank: text or pixels drawn onto the
+  // visible page between flips show at once and cost the game no frame.
+  const bool immediate = !flip && w.vsync;
+  if (immediate) SDL_RenderSetVSync(w.renderer, 0);
   SDL_RenderPresent(w.renderer);
+  if (immediate) SDL_RenderSetVSync(w.renderer, 1);
   SDL_PumpEvents();
 }
 
