@@ -13,7 +13,7 @@ int token;
 Window open_window() {
   Window w;
   w.graphics = &token;
-  w.sound = reinterpret_cast<ZORV_SND_WINDOW>(&token);
+  w.sound = reinterpret_cast<zorv_window>(&token);
   w.interactive = false;
   return w;
 }

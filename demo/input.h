@@ -8,7 +8,7 @@ namespace demo {
 
 struct Window {
   zorv_window graphics;
-  ZORV_SND_WINDOW sound;
+  zorv_window sound;
   bool interactive;  // someone can see the window and close it
 };
 

@@ -9,9 +9,10 @@ PACKAGES="
 cmake ninja-build g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 libsqlite3-dev
-libsdl2-dev libsamplerate0-dev
+libsdl2-dev libsamplerate0-dev sox
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
+xvfb x11-apps
 "
 
 missing=

@@ -1,0 +1,257 @@
+// Reading BMP files, and loading them into surfaces in the display's format.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "state.h"
+
+namespace zorv {
+namespace {
+
+constexpr long kHeaderBytes = 54;
+
+uint32_t u32_at(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+struct BitmapInfo {
+  long data_size;  // bytes from offset 54 to the end of the file
+  int32_t width, height;
+  uint32_t bit_count, pixel_offset, info_size, colours_used;
+};
+
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info) {
+  if (file_name == nullptr) return nullptr;
+  std::FILE* f = std::fopen(file_name, "rb");
+  if (!f) return nullptr;
+  unsigned char* buffer = nullptr;
+  unsigned char header[14], info_header[40];
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 && std::fread(header, 1, 14, f) == 14 &&
+      header[0] == 0x42 && header[1] == 0x4D && std::fread(info_header, 1, 40, f) == 40) {
+    uint32_t bits = static_cast<uint32_t>(info_header[14] | info_header[15] << 8);
+    if (bits == 24 || bits == 8) {
+      buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size - kHeaderBytes)));
+      if (buffer && std::fread(buffer, 1, static_cast<size_t>(size - kHeaderBytes), f) !=
+                        static_cast<size_t>(size - kHeaderBytes)) {
+        std::free(buffer);
+        buffer = nullptr;
+      }
+      if (buffer) {
+        info->data_size = size - kHeaderBytes;
+        info->width = static_cast<int32_t>(u32_at(info_header + 4));
+        info->height = static_cast<int32_t>(u32_at(info_header + 8));
+        info->bit_count = bits;
+        info->pixel_offset = u32_at(header + 10);
+        info->info_size = u32_at(info_header);
+        info->colours_used = u32_at(info_header + 32);
+      }
+    }
+  }
+  std::fclose(f);
+  return buffer;
+}
+
+// Where load_image finds the rows and, for 8-bit files, the palette; null
+// pixels when the file cannot hold what its header announces.
+struct Layout {
+  const unsigned char* pixels = nullptr;
+  long stride = 0;
+  int width = 0, rows = 0;
+  bool top_down = false;
+  uint32_t palette[256] = {};  // 8-bit files: each entry as blue | green << 8 | red << 16
+};
+
+bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
+  if (info.width <= 0 || info.height == 0) return false;
+  const int64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
+  const int64_t bytes = info.bit_count / 8;
+  // Larger info headers put the rows further on: bfOffBits says where.
+  int64_t offset = kHeaderBytes;
+  if (info.pixel_offset >= kHeaderBytes &&
+      static_cast<int64_t>(info.pixel_offset) < kHeaderBytes + static_cast<int64_t>(info.data_size))
+    offset = info.pixel_offset;
+  const int64_t available = kHeaderBytes + info.data_size - offset;
+  const int64_t stride = (bytes * info.width + 3) / 4 * 4;
+  // Divided, not multiplied: the product may not fit in 64 bits.
+  if (bytes * info.width > available) return false;
+  if (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride) return false;
+
+  out->pixels = data + (offset - kHeaderBytes);
+  out->stride = static_cast<long>(stride);
+  out->width = info.width;
+  out->rows = static_cast<int>(rows);
+  out->top_down = info.height < 0;
+  if (info.bit_count != 8) return true;
+
+  const uint32_t count = info.colours_used == 0 ? 256 : info.colours_used;
+  const int64_t palette_at = 14 + static_cast<int64_t>(info.info_size < 40 ? 40 : info.info_size);
+  if (count > 256 || palette_at + 4 * static_cast<int64_t>(count) > kHeaderBytes + info.data_size) return false;
+  const unsigned char* p = data + (palette_at - kHeaderBytes);
+  for (uint32_t i = 0; i < count; ++i) out->palette[i] = p[4 * i] | p[4 * i + 1] << 8 | p[4 * i + 2] << 16;
+  for (int r = 0; r < out->rows; ++r) {
+    const unsigned char* row = out->pixels + r * out->stride;
+    for (int x = 0; x < out->width; ++x)
+      if (row[x] >= count) return false;
+  }
+  return true;
+}
+
+// The display pixel of one blue, green, red triple: narrowed at depth 16,
+// shifted whole at 24 and 32.
+template <bool Narrow>
+struct Converter {
+  PixelLayout l;
+  uint32_t operator()(uint32_t b, uint32_t g, uint32_t r) const {
+    if (Narrow)
+      return (narrow(r, l.red_bits) << l.red_shift) | (narrow(g, l.green_bits) << l.green_shift) |
+             (narrow(b, l.blue_bits) << l.blue_shift);
+    return (r << l.red_shift) | (g << l.green_shift) | (b << l.blue_shift);
+  }
+};
+
+void store(uint8_t* d, uint32_t v, int bytes) {
+  if (bytes == 3) {
+    d[0] = static_cast<uint8_t>(v);
+    d[1] = static_cast<uint8_t>(v >> 8);
+    d[2] = static_cast<uint8_t>(v >> 16);
+  } else if (bytes == 2) {
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(d, &w, 2);
+  } else {
+    std::memcpy(d, &v, 4);
+  }
+}
+
+template <int Bytes, class Pixel>
+void convert_rows(const Layout& in, uint8_t* surface, long pitch, Pixel pixel) {
+  for (int r = 0; r < in.rows; ++r) {
+    const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+    uint8_t* d = surface + r * pitch;
+    for (int x = 0; x < in.width; ++x) store(d + Bytes * x, pixel(row, x), Bytes);
+  }
+}
+
+// 24-bit rows onto 32 bits in the usual layout: each pixel is its three bytes
+// and a zero, read four at a time except at a row's end.
+void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
+  for (int r = 0; r < in.rows; ++r) {
+    const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+    uint8_t* d = surface + r * pitch;
+    const int last = in.width - 1;
+    for (int x = 0; x < last; ++x) {
+      uint32_t v;
+      std::memcpy(&v, row + 3 * x, 4);
+      v &= 0xFFFFFFu;
+      std::memcpy(d + 4 * x, &v, 4);
+    }
+    const uint32_t v = row[3 * last] | row[3 * last + 1] << 8 | static_cast<uint32_t>(row[3 * last + 2]) << 16;
+    std::memcpy(d + 4 * last, &v, 4);
+  }
+}
+
+template <int Bytes, class Convert>
+void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, Convert convert) {
+  if (bit_count == 24) {
+    convert_rows<Bytes>(in, surface, pitch, [convert](const unsigned char* row, int x) {
+      return convert(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+    });
+    return;
+  }
+  uint32_t lut[256];
+  for (int i = 0; i < 256; ++i)
+    lut[i] = convert(in.palette[i] & 0xFF, in.palette[i] >> 8 & 0xFF, in.palette[i] >> 16 & 0xFF);
+  convert_rows<Bytes>(in, surface, pitch, [&lut](const unsigned char* row, int x) { return lut[row[x]]; });
+}
+
+// Step 8 of loading: false at a depth with no conversion.
+bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) {
+  const PixelLayout& l = graph.layout;
+  switch (graph.depth) {
+    case 16:
+      convert_depth<2>(in, bit_count, pixels, pitch, Converter<true>{l});
+      return true;
+    case 24:
+      convert_depth<3>(in, bit_count, pixels, pitch, Converter<false>{l});
+      return true;
+    case 32:
+      if (bit_count == 24 && l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0)
+        rows_to_xrgb(in, pixels, pitch);
+      else
+        convert_depth<4>(in, bit_count, pixels, pitch, Converter<false>{l});
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
+  BitmapInfo info;
+  unsigned char* buffer = read_bitmap(file_name, &info);
+  if (!buffer) return nullptr;
+  if (width_out) *width_out = info.width;
+  if (height_out) *height_out = info.height;
+  return buffer;
+}
+
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
+  const int h = find_free_slot();
+  if (!graph.initialised) return -4;
+  if (h < 0) return -5;
+  BitmapInfo info;
+  unsigned char* buffer = read_bitmap(file_name, &info);
+  if (!buffer) return -1;
+  Layout in;
+  if (!lay_out(buffer, info, &in)) {
+    std::free(buffer);
+    return -1;
+  }
+  if (graph.depth == 0) {
+    if (width_out) *width_out = info.width;
+    if (height_out) *height_out = info.height;
+    graph.slots[h] = placeholder();
+    std::free(buffer);
+    return h;
+  }
+
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  desc.dwHeight = static_cast<DWORD>(in.rows);
+  desc.dwWidth = static_cast<DWORD>(in.width);
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  IDirectDrawSurface* surface = nullptr;
+  HRESULT hr = graph.directdraw->CreateSurface(&desc, &surface, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    std::free(buffer);
+    return -3;
+  }
+  graph.slots[h] = surface;
+  hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    surface->Release();  // the handle is not returned, so the slot goes back too
+    graph.slots[h] = nullptr;
+    std::free(buffer);
+    return -3;
+  }
+  const int result = convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : -42;
+  surface->Unlock(nullptr);
+  if (result < 0) {
+    surface->Release();
+    graph.slots[h] = nullptr;
+  }
+  if (width_out) *width_out = info.width;
+  if (height_out) *height_out = in.rows;
+  std::free(buffer);
+  return result;
+}
+
+}  // extern "C"
+}  // namespace zorv

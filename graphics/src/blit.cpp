@@ -1,0 +1,293 @@
+// Rectangle copies with an optional colour key, and single-pixel writes.
+#include <cstring>
+
+#include "state.h"
+
+namespace zorv {
+namespace {
+
+typedef uint32_t u32x4 __attribute__((vector_size(16)));
+typedef uint16_t u16x8 __attribute__((vector_size(16)));
+
+// What one copy works on: both rectangles' top-left pixels and the pitches.
+struct Copy {
+  uint8_t* d;
+  const uint8_t* s;
+  long dp, sp;
+  int width, height, bytes;
+  // Both on one surface; with the destination after the source in memory the
+  // walk goes backwards, so overlapping rectangles copy as memmove does.
+  bool same, backward;
+};
+
+LONG add(int a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
+void copy_rows(const Copy& c) {
+  size_t row = static_cast<size_t>(c.width) * c.bytes;
+  if (c.backward) {
+    for (int y = c.height - 1; y >= 0; --y) std::memmove(c.d + y * c.dp, c.s + y * c.sp, row);
+  } else if (c.same) {
+    for (int y = 0; y < c.height; ++y) std::memmove(c.d + y * c.dp, c.s + y * c.sp, row);
+  } else {
+    for (int y = 0; y < c.height; ++y) std::memcpy(c.d + y * c.dp, c.s + y * c.sp, row);
+  }
+}
+
+// Pixel by pixel, writing only what differs from the key; the order makes an
+// overlapping copy on one surface read every source pixel before it is written.
+template <int Bytes, class Value>
+void keyed_scalar(const Copy& c, Value value, uint32_t key) {
+  for (int i = 0; i < c.height; ++i) {
+    int y = c.backward ? c.height - 1 - i : i;
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    for (int j = 0; j < c.width; ++j) {
+      int x = c.backward ? c.width - 1 - j : j;
+      if (value(s + x * Bytes) != key) std::memcpy(d + x * Bytes, s + x * Bytes, Bytes);
+    }
+  }
+}
+
+uint32_t load16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Distinct surfaces: four (32-bit) or eight (16-bit) pixels at a time. A keyed
+// lane gets its own destination value back, so the result is the scalar one.
+void keyed32(const Copy& c, uint32_t key) {
+  if (c.same)
+    return keyed_scalar<4>(
+        c, [](const uint8_t* p) { return load32(p) & 0xFFFFFFu; }, key);
+  const u32x4 keys = {key, key, key, key};
+  const u32x4 low = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    int x = 0;
+    for (; x + 4 <= c.width; x += 4) {
+      u32x4 sv, dv;
+      std::memcpy(&sv, s + 4 * x, 16);
+      std::memcpy(&dv, d + 4 * x, 16);
+      u32x4 skip = reinterpret_cast<u32x4>((sv & low) == keys);
+      dv = (sv & ~skip) | (dv & skip);
+      std::memcpy(d + 4 * x, &dv, 16);
+    }
+    for (; x < c.width; ++x)
+      if ((load32(s + 4 * x) & 0xFFFFFFu) != key) std::memcpy(d + 4 * x, s + 4 * x, 4);
+  }
+}
+
+void keyed16(const Copy& c, uint32_t key) {
+  if (c.same) return keyed_scalar<2>(c, load16, key);
+  const uint16_t k = static_cast<uint16_t>(key);
+  const u16x8 keys = {k, k, k, k, k, k, k, k};
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    int x = 0;
+    for (; x + 8 <= c.width; x += 8) {
+      u16x8 sv, dv;
+      std::memcpy(&sv, s + 2 * x, 16);
+      std::memcpy(&dv, d + 2 * x, 16);
+      u16x8 skip = reinterpret_cast<u16x8>(sv == keys);
+      dv = (sv & ~skip) | (dv & skip);
+      std::memcpy(d + 2 * x, &dv, 16);
+    }
+    for (; x < c.width; ++x)
+      if (load16(s + 2 * x) != k) std::memcpy(d + 2 * x, s + 2 * x, 2);
+  }
+}
+
+// Distinct surfaces, the usual layout: four pixels are three 32-bit words,
+// taken apart and blended back without a branch.
+void keyed24_words(const Copy& c, uint32_t key) {
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    int x = 0;
+    for (; x + 4 <= c.width; x += 4) {
+      // Word by word, in and out: a 12-byte block through a stack array stalls on store forwarding.
+      const uint32_t s0 = load32(s + 3 * x), s1 = load32(s + 3 * x + 4), s2 = load32(s + 3 * x + 8);
+      const uint32_t p0 = s0 & 0xFFFFFFu, p1 = (s0 >> 24 | s1 << 8) & 0xFFFFFFu, p2 = (s1 >> 16 | s2 << 16) & 0xFFFFFFu,
+                     p3 = s2 >> 8;
+      const uint32_t m0 = p0 != key ? 0xFFFFFFu : 0, m1 = p1 != key ? 0xFFFFFFu : 0, m2 = p2 != key ? 0xFFFFFFu : 0,
+                     m3 = p3 != key ? 0xFFFFFFu : 0;
+      // Sprites come in runs: four key pixels leave the destination alone, four others copy whole.
+      if ((m0 | m1 | m2 | m3) == 0) continue;
+      if ((m0 & m1 & m2 & m3) != 0) {
+        store32(d + 3 * x, s0);
+        store32(d + 3 * x + 4, s1);
+        store32(d + 3 * x + 8, s2);
+        continue;
+      }
+      const uint32_t w0 = m0 | m1 << 24, w1 = m1 >> 8 | m2 << 16, w2 = m2 >> 16 | m3 << 8;
+      store32(d + 3 * x, (s0 & w0) | (load32(d + 3 * x) & ~w0));
+      store32(d + 3 * x + 4, (s1 & w1) | (load32(d + 3 * x + 4) & ~w1));
+      store32(d + 3 * x + 8, (s2 & w2) | (load32(d + 3 * x + 8) & ~w2));
+    }
+    for (; x < c.width; ++x)
+      if (static_cast<uint32_t>(s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16) != key)
+        std::memcpy(d + 3 * x, s + 3 * x, 3);
+  }
+}
+
+void keyed24(const Copy& c, uint32_t key) {
+  const int rs = graph.layout.red_shift, gs = graph.layout.green_shift, bs = graph.layout.blue_shift;
+  if (rs == 16 && gs == 8 && bs == 0) {
+    if (!c.same) return keyed24_words(c, key);
+    keyed_scalar<3>(
+        c, [](const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16); }, key);
+    return;
+  }
+  keyed_scalar<3>(
+      c,
+      [=](const uint8_t* p) {
+        return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
+                (static_cast<uint32_t>(p[0]) << bs)) &
+               0xFFFFFFu;
+      },
+      key);
+}
+
+void copy(const Copy& c, int colour_key) {
+  if (c.width <= 0 || c.height <= 0) return;
+  if (colour_key < 0) return copy_rows(c);
+  uint32_t key = static_cast<uint32_t>(colour_key);
+  switch (graph.depth) {
+    case 16:
+      return keyed16(c, key);
+    case 24:
+      return keyed24(c, key);
+    case 32:
+      return keyed32(c, key);
+    default:
+      return;  // no keyed copy at other depths
+  }
+}
+
+// Source and destination on one surface: the platform grants one lock only,
+// so lock the rectangle that covers both.
+int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
+  RECT lock_rect = dr;
+  if (width > 0 && height > 0) {
+    lock_rect.left = sr.left < dr.left ? sr.left : dr.left;
+    lock_rect.top = sr.top < dr.top ? sr.top : dr.top;
+    lock_rect.right = sr.right > dr.right ? sr.right : dr.right;
+    lock_rect.bottom = sr.bottom > dr.bottom ? sr.bottom : dr.bottom;
+  }
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  HRESULT hr = surface->Lock(&lock_rect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  const int b = graph.depth / 8;
+  uint8_t* base = static_cast<uint8_t*>(desc.lpSurface);
+  Copy c;
+  c.dp = c.sp = desc.lPitch;
+  c.d = base + (static_cast<long>(dr.top) - lock_rect.top) * c.dp + (static_cast<long>(dr.left) - lock_rect.left) * b;
+  c.s = base + (static_cast<long>(sr.top) - lock_rect.top) * c.sp + (static_cast<long>(sr.left) - lock_rect.left) * b;
+  c.width = width;
+  c.height = height;
+  c.bytes = b;
+  c.same = true;
+  c.backward = dr.top > sr.top || (dr.top == sr.top && dr.left > sr.left);
+  copy(c, colour_key);
+  surface->Unlock(nullptr);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
+                                     int dst_y, int colour_key) {
+  if (!graph.initialised) return -4;
+  if (src < 0 || src >= kSlotCount || dst < 0 || dst >= kSlotCount) return -7;
+  IDirectDrawSurface* source = graph.slots[src];
+  IDirectDrawSurface* dest = graph.slots[dst];
+  if (!holds_surface(source) || !holds_surface(dest)) return -7;
+  if (width == 0 || height == 0) return 1;
+
+  RECT dr{dst_x, dst_y, add(dst_x, width), add(dst_y, height)};
+  RECT sr{src_x, src_y, add(src_x, width), add(src_y, height)};
+  if (source == dest) return copy_within(dest, sr, dr, width, height, colour_key);
+
+  DDSURFACEDESC dd = sized_record<DDSURFACEDESC>();
+  HRESULT hr = dest->Lock(&dr, &dd, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  DDSURFACEDESC sd = sized_record<DDSURFACEDESC>();
+  hr = source->Lock(&sr, &sd, DDLOCK_READONLY, nullptr);
+  if (FAILED(hr)) {
+    dest->Unlock(nullptr);
+    store_error(hr);
+    return -3;
+  }
+  Copy c;
+  c.d = static_cast<uint8_t*>(dd.lpSurface);
+  c.s = static_cast<const uint8_t*>(sd.lpSurface);
+  c.dp = dd.lPitch;
+  c.sp = sd.lPitch;
+  c.width = width;
+  c.height = height;
+  c.bytes = graph.depth / 8;
+  c.same = c.backward = false;
+  copy(c, colour_key);
+  source->Unlock(nullptr);
+  dest->Unlock(nullptr);
+  return 1;
+}
+
+ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
+                                  int colour_key) {
+  return zorv_graph_virblit(src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
+}
+
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
+  if (!graph.initialised) return -4;
+  if (handle < 0 || handle >= kSlotCount || !holds_surface(graph.slots[handle])) return -7;
+  IDirectDrawSurface* surface = graph.slots[handle];
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  HRESULT hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  // A pixel off the surface is the caller's mistake, not the platform's: -7,
+  // the last error untouched.
+  if (static_cast<uint32_t>(x) >= desc.dwWidth || static_cast<uint32_t>(y) >= desc.dwHeight) {
+    surface->Unlock(nullptr);
+    return -7;
+  }
+  uint8_t* p = static_cast<uint8_t*>(desc.lpSurface) + static_cast<long>(y) * desc.lPitch +
+               static_cast<long>(x) * (graph.depth / 8);
+  uint32_t v = static_cast<uint32_t>(value);
+  uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                      static_cast<uint8_t>(v >> 24)};
+  switch (graph.depth) {
+    case 16:
+      std::memcpy(p, bytes, 2);
+      break;
+    case 24:
+      std::memcpy(p, bytes, 3);
+      break;
+    case 32:
+      std::memcpy(p, bytes, 4);
+      break;
+    default:
+      break;
+  }
+  surface->Unlock(nullptr);
+  return 1;
+}
+
+}  // extern "C"
+}  // namespace zorv

@@ -1,0 +1,170 @@
+// Display device, display mode, the surface table, flipping and shutdown.
+#include "state.h"
+
+#ifdef _WIN32
+static_assert(sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC");
+static_assert(sizeof(DDBLTFX) == 100, "DDBLTFX");
+static_assert(sizeof(DDPIXELFORMAT) == 32, "DDPIXELFORMAT");
+#endif
+
+namespace zorv {
+
+GraphState graph;
+
+int find_free_slot() {
+  for (int i = 1; i < kSlotCount; ++i)
+    if (graph.slots[i] == nullptr) return i;
+  return -1;
+}
+
+HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height) {
+  RECT rect{0, 0, width, height};
+  DDBLTFX fx = sized_record<DDBLTFX>();
+  fx.dwFillColor = colour;
+  return surface->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+namespace {
+
+// Releases the flipping chain; the back buffer's reference is the one slot 0 holds.
+void release_chain() {
+  if (holds_surface(graph.slots[0])) graph.slots[0]->Release();
+  graph.slots[0] = nullptr;
+  graph.back_buffer = nullptr;
+  if (graph.primary) graph.primary->Release();
+  graph.primary = nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVGRAPH_API int zorv_graph_init(zorv_window window) {
+  if (graph.initialised) return -2;
+  for (auto& slot : graph.slots) slot = nullptr;
+  if (window == nullptr) {
+    graph.initialised = 1;
+    return 1;
+  }
+  IDirectDraw* dd = nullptr;
+  HRESULT hr = DirectDrawCreate(nullptr, &dd, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -8;
+  }
+  hr = dd->SetCooperativeLevel(reinterpret_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
+  if (FAILED(hr)) {
+    store_error(hr);
+    dd->Release();  // never used again; a later init creates a new one
+    return -8;
+  }
+  graph.directdraw = dd;
+  graph.initialised = 1;
+  return 1;
+}
+
+ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
+  if (!graph.initialised) return -4;
+  if (graph.directdraw == nullptr) return -6;  // initialised without a window: no display to switch
+  HRESULT hr = graph.directdraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                                static_cast<DWORD>(depth));
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -6;
+  }
+  // The new mode is accepted: the old chain goes before the new one is asked for.
+  if (graph.primary) {
+    release_chain();
+    graph.depth = 0;
+  }
+
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  desc.dwBackBufferCount = 1;
+  desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  IDirectDrawSurface* primary = nullptr;
+  hr = graph.directdraw->CreateSurface(&desc, &primary, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  graph.primary = primary;
+
+  DDSCAPS caps{};
+  caps.dwCaps = DDSCAPS_BACKBUFFER;
+  IDirectDrawSurface* back = nullptr;
+  hr = primary->GetAttachedSurface(&caps, &back);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  graph.back_buffer = back;
+
+  clear_surface(primary, 0, width, height);
+  clear_surface(back, 0, width, height);
+  graph.depth = depth;
+  graph.width = width;
+  graph.height = height;
+  graph.slots[0] = back;
+  derive_pixel_layout();
+  return 1;
+}
+
+ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
+  int h = find_free_slot();
+  if (!graph.initialised) return -4;
+  if (h < 0) return -5;
+  if (graph.depth == 0) {
+    graph.slots[h] = placeholder();
+    return h;
+  }
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+  desc.dwWidth = static_cast<DWORD>(width);
+  desc.dwHeight = static_cast<DWORD>(height);
+  desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  IDirectDrawSurface* surface = nullptr;
+  HRESULT hr = graph.directdraw->CreateSurface(&desc, &surface, nullptr);
+  if (FAILED(hr)) {
+    store_error(hr);
+    return -3;
+  }
+  graph.slots[h] = surface;
+  clear_surface(surface, 0, width, height);
+  return h;
+}
+
+ZORVGRAPH_API int zorv_graph_flip(void) {
+  // Without a primary surface there is nothing to show, and nothing failed.
+  if (!graph.initialised || graph.primary == nullptr || graph.depth == 0) return 0;
+  HRESULT r = graph.primary->Flip(nullptr, DDFLIP_WAIT);
+  if (r != DDERR_SURFACELOST) return r;
+  graph.primary->Restore();
+  return graph.back_buffer->Restore();
+}
+
+ZORVGRAPH_API int zorv_graph_kill(void) {
+  if (!graph.initialised || graph.depth == 0) return 0;
+  for (auto& slot : graph.slots) {
+    if (holds_surface(slot)) slot->Release();
+    slot = nullptr;  // placeholders go too: the table is empty after a kill
+  }
+  graph.back_buffer = nullptr;
+  if (graph.primary) {
+    graph.primary->Release();
+    graph.primary = nullptr;
+  }
+  int result = 0;
+  if (graph.directdraw) {
+    result = static_cast<int>(graph.directdraw->Release());
+    graph.directdraw = nullptr;
+  }
+  graph.initialised = 0;
+  graph.width = graph.height = graph.depth = 0;
+  return result;
+}
+
+ZORVGRAPH_API int zorv_graph_get_last_error(void) { return graph.last_error; }
+
+}  // extern "C"
+}  // namespace zorv

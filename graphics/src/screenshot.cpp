@@ -1,0 +1,123 @@
+// Saving the visible page as a 24-bit BMP file.
+#include <cstdio>
+#include <cstring>
+
+#include "state.h"
+
+namespace zorv {
+namespace {
+
+void put16(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char* p, uint32_t v) {
+  put16(p, v);
+  put16(p + 2, v >> 16);
+}
+
+// Collects the file's bytes and hands them to the stream in large writes; the
+// bytes are those of one write per pixel. Lives on the stack: no heap.
+class Output {
+ public:
+  explicit Output(std::FILE* f) : f_(f) {}
+  unsigned char* reserve(size_t n) {
+    if (used_ + n > sizeof buffer_) flush();
+    unsigned char* p = buffer_ + used_;
+    used_ += n;
+    return p;
+  }
+  void flush() {
+    if (used_ && std::fwrite(buffer_, 1, used_, f_) != used_) failed_ = true;
+    used_ = 0;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE* f_;
+  size_t used_ = 0;
+  bool failed_ = false;
+  unsigned char buffer_[32768];
+};
+
+void write_rows(Output& out, const uint8_t* base, long pitch, int width, int height, long stride) {
+  const PixelLayout& l = graph.layout;
+  const size_t filler = static_cast<size_t>(stride - 3L * width);
+  for (int r = height - 1; r >= 0; --r) {
+    const uint8_t* row = base + r * pitch;
+    // A row goes out in pieces that fit the buffer.
+    for (int x0 = 0; x0 < width;) {
+      const int n = width - x0 < 8192 ? width - x0 : 8192;
+      unsigned char* d = out.reserve(3 * static_cast<size_t>(n));
+      const uint8_t* s = row;
+      switch (graph.depth) {
+        case 16:
+          for (int x = 0; x < n; ++x) {
+            uint32_t p = static_cast<uint32_t>(s[2 * (x0 + x)] | s[2 * (x0 + x) + 1] << 8);
+            d[3 * x] = static_cast<unsigned char>(widen(p & 0x1F, l.blue_bits));
+            d[3 * x + 1] = static_cast<unsigned char>(widen((p >> l.blue_bits) & 0x3F, l.green_bits));
+            d[3 * x + 2] = static_cast<unsigned char>(widen((p >> (l.blue_bits + l.green_bits)) & 0x1F, l.red_bits));
+          }
+          break;
+        case 24:
+          std::memcpy(d, s + 3 * x0, 3 * static_cast<size_t>(n));
+          break;
+        case 32:
+          for (int x = 0; x < n; ++x) {
+            d[3 * x] = s[4 * (x0 + x)];
+            d[3 * x + 1] = s[4 * (x0 + x) + 1];
+            d[3 * x + 2] = s[4 * (x0 + x) + 2];
+          }
+          break;
+      }
+      x0 += n;
+    }
+    std::memset(out.reserve(filler), 0, filler);
+  }
+}
+
+}  // namespace
+
+extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) {
+  // Nothing on screen to save: refuse before any file is made.
+  if (!graph.initialised || graph.depth == 0 || graph.primary == nullptr) return -4;
+  if (file_name == nullptr) return -9;
+  std::FILE* f = std::fopen(file_name, "wb");
+  if (!f) return -9;
+
+  const int w = graph.width, h = graph.height;
+  const long stride = (3L * w + 3) / 4 * 4;
+  unsigned char file_header[14] = {0x42, 0x4D};
+  put32(file_header + 2, static_cast<uint32_t>(54 + stride * h));
+  put32(file_header + 10, 54);
+  unsigned char info_header[40] = {};
+  put32(info_header, 40);
+  put32(info_header + 4, static_cast<uint32_t>(w));
+  put32(info_header + 8, static_cast<uint32_t>(h));
+  put16(info_header + 12, 1);
+  put16(info_header + 14, 24);
+  bool failed = std::fwrite(file_header, sizeof file_header, 1, f) != 1;
+  failed |= std::fwrite(info_header, sizeof info_header, 1, f) != 1;
+
+  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  HRESULT hr;
+  do {
+    hr = graph.primary->Lock(nullptr, &desc, DDLOCK_READONLY, nullptr);
+  } while (hr == DDERR_WASSTILLDRAWING);
+  if (FAILED(hr)) {
+    store_error(hr);
+    std::fclose(f);
+    return -3;
+  }
+  if (graph.depth == 16 || graph.depth == 24 || graph.depth == 32) {
+    Output out(f);
+    write_rows(out, static_cast<const uint8_t*>(desc.lpSurface), desc.lPitch, w, h, stride);
+    out.flush();
+    failed |= out.failed();
+  }
+  graph.primary->Unlock(nullptr);
+  failed |= std::fclose(f) != 0;
+  return failed ? -9 : 1;
+}
+
+}  // namespace zorv

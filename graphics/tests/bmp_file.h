@@ -1,0 +1,106 @@
+// Writes small BMP files for the tests, byte by byte as the format lays them out.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace bmp {
+
+struct Spec {
+  int32_t width = 1, height = 1;
+  uint16_t bits = 24;
+  uint32_t info_size = 40;    // 108 (V4) and 124 (V5) headers are longer
+  int32_t pixel_offset = -1;  // bfOffBits; -1: right after headers and palette
+  uint32_t colours_used = 0;
+  std::vector<uint32_t> palette;  // 8 bits: entries as 0x00RRGGBB
+  std::vector<uint8_t> pixels;    // the rows exactly as stored, filler included
+};
+
+inline void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+inline std::vector<uint8_t> encode(const Spec& s) {
+  std::vector<uint8_t> out;
+  const uint32_t offset = s.pixel_offset >= 0 ? static_cast<uint32_t>(s.pixel_offset)
+                                              : 14 + s.info_size + 4 * static_cast<uint32_t>(s.palette.size());
+  out.push_back('B');
+  out.push_back('M');
+  put(out, offset + static_cast<uint32_t>(s.pixels.size()), 4);
+  put(out, 0, 4);
+  put(out, offset, 4);
+  put(out, s.info_size, 4);
+  put(out, static_cast<uint32_t>(s.width), 4);
+  put(out, static_cast<uint32_t>(s.height), 4);
+  put(out, 1, 2);
+  put(out, s.bits, 2);
+  put(out, 0, 4);
+  put(out, static_cast<uint32_t>(s.pixels.size()), 4);
+  put(out, 2835, 4);
+  put(out, 2835, 4);
+  put(out, s.colours_used, 4);
+  put(out, 0, 4);
+  out.resize(14 + s.info_size, 0);              // the rest of a longer header: masks, colour space
+  for (uint32_t c : s.palette) put(out, c, 4);  // blue, green, red, reserved
+  if (out.size() < offset) out.resize(offset, 0);
+  out.insert(out.end(), s.pixels.begin(), s.pixels.end());
+  return out;
+}
+
+inline bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+inline std::vector<uint8_t> read_file(const std::string& path) {
+  std::vector<uint8_t> out;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return out;
+}
+
+inline uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Rows of 24-bit pixels (0x00RRGGBB), given top row first, stored bottom-up with filler.
+inline std::vector<uint8_t> rows24(const std::vector<std::vector<uint32_t>>& top_down, bool store_top_down = false) {
+  std::vector<uint8_t> out;
+  const size_t h = top_down.size();
+  for (size_t i = 0; i < h; ++i) {
+    const auto& row = top_down[store_top_down ? i : h - 1 - i];
+    for (uint32_t p : row) put(out, p, 3);
+    while (out.size() % 4) out.push_back(0);
+  }
+  return out;
+}
+
+// A file name in a directory of this test process's own, removed at exit.
+inline std::string temp_path(const std::string& name) {
+  struct Dir {
+    std::filesystem::path path;
+    Dir() {
+      std::random_device rd;
+      path = std::filesystem::temp_directory_path() /
+             ("zorvgraph-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+      std::filesystem::create_directories(path);
+    }
+    ~Dir() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static Dir dir;
+  return (dir.path / name).string();
+}
+
+}  // namespace bmp

@@ -1,0 +1,275 @@
+// The graphics library over the real platform: the headless stand-in on
+// Linux, DirectDraw itself on Windows and under Wine. 1024x768 is the mode a
+// bare Wine desktop grants.
+#include <gtest/gtest.h>
+#include <zorvgraph.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bmp_file.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+
+zorv_window make_window() {
+#ifdef _WIN32
+  static HWND window = CreateWindowExA(0, "STATIC", "zorvgraph test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
+                                       nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  return window;
+#else
+  static int token;  // any non-null pointer names the window
+  return &token;
+#endif
+}
+
+// A screenshot read back: pixels as 0x00RRGGBB, top row first.
+struct Screen {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+Screen capture(const std::string& name) {
+  Screen s;
+  std::string path = bmp::temp_path(name);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+  std::vector<uint8_t> f = bmp::read_file(path);
+  if (f.size() < 54) return s;
+  s.width = static_cast<int>(bmp::u32(f, 18));
+  s.height = static_cast<int>(bmp::u32(f, 22));
+  const size_t stride = (3 * static_cast<size_t>(s.width) + 3) / 4 * 4;
+  EXPECT_EQ(f.size(), 54 + stride * s.height);
+  if (f.size() != 54 + stride * s.height) return s;
+  s.pixels.resize(static_cast<size_t>(s.width) * s.height);
+  for (int y = 0; y < s.height; ++y)
+    for (int x = 0; x < s.width; ++x) {
+      const uint8_t* p = &f[54 + (s.height - 1 - y) * stride + 3 * x];
+      s.pixels[static_cast<size_t>(y) * s.width + x] = p[2] << 16 | p[1] << 8 | p[0];
+    }
+  return s;
+}
+
+// The colour a screenshot gives back for r, g, b at this depth: 16 bits keep
+// the top 5, 6 and 5 bits of each channel.
+uint32_t shown(int depth, uint32_t rgb) { return depth == 16 ? rgb & 0xF8FCF8 : rgb; }
+
+class Display : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(zorv_graph_init(make_window()), 1);
+    int r = zorv_graph_set_mode(kWidth, kHeight, GetParam());
+    if (r == -6) {
+      zorv_graph_set_mode(kWidth, kHeight, 32);
+      GTEST_SKIP() << "depth " << GetParam() << " refused here";
+    }
+    ASSERT_EQ(r, 1);
+  }
+  void TearDown() override { zorv_graph_kill(); }
+
+  int depth() const { return GetParam(); }
+  // A width x height surface painted with one colour.
+  int solid(int width, int height, uint32_t rgb) {
+    int h = zorv_graph_create_virtual(width, height);
+    EXPECT_GT(h, 0);
+    int value = zorv_graph_mapRGB(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, value), 1);
+    return h;
+  }
+};
+
+TEST_P(Display, DrawFlipAndScreenshotShowTheBackBuffer) {
+  const int red = solid(4, 3, 0xFF0000), blue = solid(2, 2, 0x0000FF);
+  ASSERT_EQ(zorv_graph_blit(red, 0, 0, 4, 3, 10, 20, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(blue, 0, 0, 2, 2, 11, 21, -1), 1);
+  ASSERT_EQ(zorv_graph_setpixel(0, kWidth - 1, kHeight - 1, zorv_graph_mapRGB(0, 255, 0)), 1);
+  Screen before = capture("before.bmp");
+  ASSERT_EQ(before.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+  EXPECT_EQ(before.at(10, 20), 0u);  // nothing shown before the flip
+
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  Screen s = capture("after.bmp");
+  ASSERT_EQ(s.width, kWidth);
+  ASSERT_EQ(s.height, kHeight);
+  for (int y = 19; y < 24; ++y)
+    for (int x = 9; x < 15; ++x) {
+      uint32_t want = 0;
+      if (x >= 10 && x < 14 && y >= 20 && y < 23) want = shown(depth(), 0xFF0000);
+      if (x >= 11 && x < 13 && y >= 21 && y < 23) want = shown(depth(), 0x0000FF);
+      EXPECT_EQ(s.at(x, y), want) << x << "," << y;
+    }
+  EXPECT_EQ(s.at(kWidth - 1, kHeight - 1), shown(depth(), 0x00FF00));
+  EXPECT_EQ(s.at(0, 0), 0u);
+
+  // The pages swap: the next flip shows the page cleared by set_mode again.
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  EXPECT_EQ(capture("again.bmp").at(10, 20), 0u);
+}
+
+TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
+  const int ground = solid(6, 1, 0x204060);
+  const int sprite = solid(6, 1, 0xFF00FF);
+  const int white = zorv_graph_mapRGB(255, 255, 255);
+  for (int x : {1, 3, 4}) ASSERT_EQ(zorv_graph_setpixel(sprite, x, 0, white), 1);
+  ASSERT_EQ(zorv_graph_blit(ground, 0, 0, 6, 1, 100, 50, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(sprite, 0, 0, 6, 1, 100, 50, zorv_graph_mapRGB(255, 0, 255)), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  Screen s = capture("keyed.bmp");
+  for (int x = 0; x < 6; ++x) {
+    bool sprite_pixel = x == 1 || x == 3 || x == 4;
+    EXPECT_EQ(s.at(100 + x, 50), shown(depth(), sprite_pixel ? 0xFFFFFF : 0x204060)) << x;
+  }
+}
+
+TEST_P(Display, OverlappingCopyOnOneSurfaceMovesPixelsAsThroughATemporary) {
+  const int strip = zorv_graph_create_virtual(8, 1);
+  for (int x = 0; x < 8; ++x) ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), 1);
+  ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  Screen s = capture("overlap.bmp");
+  const int order[8] = {1, 2, 1, 2, 3, 4, 5, 6};
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(s.at(x, 0), static_cast<uint32_t>(8 * order[x]) << 16) << x;
+}
+
+struct ImageFile {
+  const char* name;
+  bmp::Spec spec;
+};
+
+std::vector<ImageFile> image_files() {
+  // The picture every file holds: 3x2, top row red green blue, bottom row white black grey.
+  const std::vector<std::vector<uint32_t>> picture = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x808080}};
+  std::vector<ImageFile> files;
+  bmp::Spec s;
+  s.width = 3;
+  s.height = 2;
+  s.pixels = bmp::rows24(picture);
+  files.push_back({"24-bit", s});
+  bmp::Spec v5 = s;
+  v5.info_size = 124;
+  files.push_back({"24-bit V5 header", v5});
+  bmp::Spec top = s;
+  top.height = -2;
+  top.pixels = bmp::rows24(picture, true);
+  files.push_back({"24-bit top-down", top});
+  bmp::Spec pal;
+  pal.bits = 8;
+  pal.width = 3;
+  pal.height = 2;
+  pal.colours_used = 6;
+  pal.palette = {0x808080, 0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
+  pal.pixels = {2, 1, 0, 0, 5, 4, 3, 0};
+  files.push_back({"8-bit palette", pal});
+  bmp::Spec pal_v4 = pal;
+  pal_v4.info_size = 108;
+  files.push_back({"8-bit V4 header", pal_v4});
+  return files;
+}
+
+TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
+  int x0 = 0;
+  for (const ImageFile& f : image_files()) {
+    std::string path = bmp::temp_path(std::string(f.name) + ".bmp");
+    ASSERT_TRUE(bmp::write_file(path, bmp::encode(f.spec)));
+    int w = 0, h = 0;
+    int handle = zorv_graph_load_image(path.c_str(), &w, &h);
+    ASSERT_GT(handle, 0) << f.name;
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, 3, 2, x0, 0, -1), 1);
+    x0 += 4;
+  }
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  Screen s = capture("images.bmp");
+  const uint32_t want[2][3] = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x808080}};
+  for (int i = 0; i < 5; ++i)
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(s.at(4 * i + x, y), shown(depth(), want[y][x])) << image_files()[i].name << " " << x << "," << y;
+}
+
+TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
+  for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
+  EXPECT_EQ(zorv_graph_create_virtual(2, 2), -5);
+  // Each new surface starts as pixel value 0.
+  ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  EXPECT_EQ(capture("table.bmp").at(1, 1), 0u);
+}
+
+TEST_P(Display, TextShowsAtOnceWhiteOnBlackInItsBox) {
+  const int grey = solid(40, 20, 0x808080);
+  ASSERT_EQ(zorv_graph_blit(grey, 0, 0, 40, 20, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  const uint32_t g = shown(depth(), 0x808080);
+
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 0), 1);
+  Screen empty = capture("text0.bmp");
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) ASSERT_EQ(empty.at(x, y), g) << x << "," << y;
+
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 1), 1);  // only "H", no flip needed
+  Screen s = capture("text.bmp");
+  int white = 0, black = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint32_t p = s.at(x, y);
+      if (x >= 8 || y >= 16) {
+        EXPECT_EQ(p, g) << "outside the box at " << x << "," << y;
+      } else {
+        white += p == shown(depth(), 0xFFFFFF);
+        black += p == 0;
+      }
+    }
+  EXPECT_GT(white, 10);       // the strokes of an H
+  EXPECT_GT(black, 40);       // its opaque background
+  EXPECT_EQ(s.at(0, 0), 0u);  // the box starts at the top-left pixel
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+TEST(Lifecycle, InitKillAndInitAgain) {
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  EXPECT_EQ(zorv_graph_init(make_window()), -2);
+  EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);  // a second mode rebuilds the chain
+  EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), 1);
+  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), -6);
+  EXPECT_EQ(zorv_graph_get_last_error(), -16385);  // unsupported mode
+  EXPECT_EQ(zorv_graph_create_virtual(0, 1), -3);
+  EXPECT_EQ(zorv_graph_get_last_error(), -87);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), -4);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), -4);
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+}
+
+#ifndef _WIN32
+// Run with ZORV_VIDEO naming no backend (a test of its own in CMake): the
+// display cannot be had, so init fails as without DirectDraw.
+TEST(Video, AnUnknownBackendMakesInitFail) {
+  const char* video = std::getenv("ZORV_VIDEO");
+  if (!video || std::string(video) != "no-such-backend") GTEST_SKIP() << "needs ZORV_VIDEO=no-such-backend";
+  EXPECT_EQ(zorv_graph_init(make_window()), -8);
+  EXPECT_EQ(zorv_graph_get_last_error(), -563);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), -4);
+}
+#endif
+
+}  // namespace

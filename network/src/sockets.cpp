@@ -1,0 +1,229 @@
+// The socket table, start and shut-down, and opening and closing connections.
+#include <zorv_net.h>
+
+#include "table.h"
+
+#ifdef _WIN32
+static_assert(sizeof(sockaddr_in) == 16, "sockaddr_in is 16 bytes");
+static_assert(sizeof(INTERFACE_INFO) == 76, "INTERFACE_INFO is 76 bytes");
+static_assert(FD_SETSIZE == 64, "fd_set holds 64 sockets");
+static_assert(sizeof(SOCKET) == 4, "sockets are 32 bits");
+#endif
+
+namespace zorv {
+
+Entry socket_table[kTableSize];
+std::atomic<int> initialised{0};
+
+namespace {
+
+constexpr int kMaxBacklog = 1024;
+constexpr int kInterfaceRecords = 10;
+
+CRITICAL_SECTION table_lock;
+
+// The search for the lowest free entry, and with claim the claim of it, under
+// the table lock; no platform call is made while the lock is held.
+int find_free_entry(bool claim) {
+  if (!initialised.load(std::memory_order_acquire)) return -6;
+  EnterCriticalSection(&table_lock);
+  int found = -2;
+  for (int h = kFirstHandle; h <= kLastHandle; ++h) {
+    if (socket_table[h].socket.load(std::memory_order_acquire) == INVALID_SOCKET) {
+      if (claim) socket_table[h].socket.store(kHeldSocket, std::memory_order_relaxed);
+      found = h;
+      break;
+    }
+  }
+  LeaveCriticalSection(&table_lock);
+  return found;
+}
+
+int claim_free_entry() { return find_free_entry(true); }
+
+// Gives a held entry back to the searches.
+void release_entry(int handle) { socket_table[handle].socket.store(INVALID_SOCKET, std::memory_order_release); }
+
+// Publishes the socket of a held entry; its address is written before this.
+void store_socket(int handle, SOCKET s) { socket_table[handle].socket.store(s, std::memory_order_release); }
+
+// Port numbers use their low 16 bits; a value whose low bits are 0 would ask
+// for a port the caller cannot learn, so it counts as a bad port.
+bool port_valid(int port) { return port >= 1 && (port & 0xFFFF) != 0; }
+
+sockaddr_in address_of(u_long ip_network_order, int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = ip_network_order;
+  a.sin_port = htons(static_cast<u_short>(port & 0xFFFF));
+  return a;
+}
+
+sockaddr* as_sockaddr(sockaddr_in* a) { return reinterpret_cast<sockaddr*>(a); }
+
+// Copies dotted text (at most 15 characters) with its terminating zero.
+void copy_address_text(const char* text, char* destination) {
+  int i = 0;
+  for (; i < 15 && text[i] != '\0'; ++i) destination[i] = text[i];
+  destination[i] = '\0';
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVNET_API int zorv_net_init(void) {
+  if (initialised.load(std::memory_order_acquire)) return -15;
+  for (Entry& e : socket_table) e.socket.store(INVALID_SOCKET, std::memory_order_relaxed);
+  WSADATA data;
+  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return -12;
+  InitializeCriticalSection(&table_lock);
+  initialised.store(1, std::memory_order_release);
+  return 42;
+}
+
+ZORVNET_API int zorv_net_kill(void) {
+  if (!initialised.load(std::memory_order_acquire)) return -6;
+  // Every entry is freed as its socket is closed, so an old handle can never
+  // reach a descriptor the system hands out again later.
+  for (Entry& e : socket_table) {
+    SOCKET s = e.socket.exchange(INVALID_SOCKET, std::memory_order_acq_rel);
+    if (s != INVALID_SOCKET && s != kHeldSocket) closesocket(s);
+  }
+  DeleteCriticalSection(&table_lock);
+  initialised.store(0, std::memory_order_release);
+  return WSACleanup();
+}
+
+ZORVNET_API int zorv_avail_socket(void) { return find_free_entry(false); }
+
+ZORVNET_API int zorv_connect(const char* address, int port) {
+  int h = claim_free_entry();
+  if (h < 0) return h;
+  if (!address || !port_valid(port)) {
+    release_entry(h);
+    return -1;
+  }
+  Entry& e = socket_table[h];
+  e.address = address_of(inet_addr(address), port);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s == INVALID_SOCKET) {
+    release_entry(h);
+    return -3;
+  }
+  store_socket(h, s);
+  if (connect(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
+    closesocket(s);
+    release_entry(h);
+    return -4;
+  }
+  return h;
+}
+
+ZORVNET_API int zorv_listen(int port, int backlog) {
+  int h = claim_free_entry();
+  if (h < 0) return h;
+  if (!port_valid(port) || backlog < 1 || backlog > kMaxBacklog) {
+    release_entry(h);
+    return -1;
+  }
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  if (s == INVALID_SOCKET) {
+    release_entry(h);
+    return -3;
+  }
+  Entry& e = socket_table[h];
+  e.address = address_of(htonl(INADDR_ANY), port);
+  store_socket(h, s);
+  if (bind(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
+    closesocket(s);
+    release_entry(h);
+    return -8;
+  }
+  if (listen(s, backlog) == SOCKET_ERROR) {
+    closesocket(s);
+    release_entry(h);
+    return -9;
+  }
+  return h;
+}
+
+ZORVNET_API int zorv_accept(int listening_handle) {
+  if (!initialised.load(std::memory_order_acquire)) return -6;
+  if (!handle_valid(listening_handle)) return -1;
+  int h = claim_free_entry();
+  if (h < 0) return h;
+  Entry& e = socket_table[h];
+  int length = sizeof e.address;
+  SOCKET s = accept(platform_socket(listening_handle), as_sockaddr(&e.address), &length);
+  if (s == INVALID_SOCKET) {
+    release_entry(h);
+    return -16;
+  }
+  store_socket(h, s);
+  return h;
+}
+
+ZORVNET_API int zorv_disconnect(int handle) {
+  if (!handle_valid(handle)) return -1;
+  Entry& e = socket_table[handle];
+  // Freed before the close, and only by the caller that swapped the socket
+  // out, so two disconnects of one handle close its socket once. A held entry
+  // belongs to a call still opening it and is left alone.
+  SOCKET s = e.socket.load(std::memory_order_acquire);
+  for (;;) {
+    if (s == kHeldSocket) return -1;
+    if (s == INVALID_SOCKET) break;
+    if (e.socket.compare_exchange_weak(s, INVALID_SOCKET, std::memory_order_acq_rel)) break;
+  }
+  return closesocket(s) == SOCKET_ERROR ? -1 : 0;
+}
+
+ZORVNET_API int zorv_net_chmode(int handle, int mode) {
+  if (!handle_valid(handle)) return -1;
+  if (mode != 0 && mode != 1) return -1;
+  u_long non_blocking = static_cast<u_long>(mode);
+  if (ioctlsocket(platform_socket(handle), FIONBIO, &non_blocking) == SOCKET_ERROR) return -5;
+  socket_table[handle].mode.store(mode, std::memory_order_relaxed);
+  return mode;
+}
+
+ZORVNET_API const char* zorv_net_getpeer(int handle) {
+  if (!handle_valid(handle)) return nullptr;
+  SOCKET s = socket_table[handle].socket.load(std::memory_order_acquire);
+  if (s == INVALID_SOCKET || s == kHeldSocket) return nullptr;
+  return inet_ntoa(socket_table[handle].address.sin_addr);
+}
+
+ZORVNET_API int zorv_net_get_local_IP(char* destination) {
+  if (!destination) return -1;
+  SOCKET query = WSASocketA(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  if (query == INVALID_SOCKET) return -3;
+  INTERFACE_INFO list[kInterfaceRecords];
+  DWORD returned = 0;
+  if (WSAIoctl(query, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &returned, nullptr, nullptr) ==
+      SOCKET_ERROR) {
+    closesocket(query);
+    return -3;
+  }
+  closesocket(query);
+  DWORD n = returned / sizeof(INTERFACE_INFO);
+  if (n > static_cast<DWORD>(kInterfaceRecords)) n = kInterfaceRecords;
+  // The platform lists loopback first: prefer an interface that is up and
+  // reaches other machines, and fall back to the first one with an address.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (DWORD i = 0; i < n; ++i) {
+      const u_long flags = list[i].iiFlags;
+      if (pass == 0 && (!(flags & IFF_UP) || (flags & IFF_LOOPBACK))) continue;
+      const char* text = inet_ntoa(list[i].iiAddress.AddressIn.sin_addr);
+      if (text) {
+        copy_address_text(text, destination);
+        return 42;
+      }
+    }
+  }
+  return 42;
+}
+
+}  // extern "C"
+}  // namespace zorv

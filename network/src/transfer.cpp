@@ -1,0 +1,127 @@
+// Readiness waits over many handles, and byte transfers.
+#include <zorv_net.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "table.h"
+
+namespace zorv {
+namespace {
+
+// A handle of a caller's list as it stood on entry, with the socket it named.
+struct Watched {
+  int handle;
+  SOCKET socket;
+};
+
+// The platform's set capacity (64), taken from the record itself.
+constexpr u_int kSetCapacity = sizeof(fd_set::fd_array) / sizeof(fd_set::fd_array[0]);
+
+// Lists up to this many handles in all are remembered without the heap.
+constexpr int kLocalWatched = 3 * kSetCapacity;
+
+bool paired(const int* list, const int* count) { return (list == nullptr) == (count == nullptr); }
+
+int count_of(const int* list, const int* count) { return list ? *count : 0; }
+
+bool list_valid(const int* list, const int* count) {
+  if (!list) return true;
+  if (*count < 0) return false;
+  for (int i = 0; i < *count; ++i)
+    if (!handle_valid(list[i])) return false;
+  return true;
+}
+
+void remember(const int* list, int n, Watched* out) {
+  for (int i = 0; i < n; ++i) out[i] = Watched{list[i], platform_socket(list[i])};
+}
+
+// Adds a socket unless the set already holds it or is full.
+void add_to_set(fd_set& set, SOCKET s) {
+  for (u_int i = 0; i < set.fd_count; ++i)
+    if (set.fd_array[i] == s) return;
+  if (set.fd_count < kSetCapacity) set.fd_array[set.fd_count++] = s;
+}
+
+void add_all(fd_set& set, const Watched* watched, int n) {
+  for (int i = 0; i < n; ++i) add_to_set(set, watched[i].socket);
+}
+
+// Moves the ready handles of a list to its front; the count becomes their number.
+int rewrite(int* list, int* count, const Watched* watched, int n, fd_set& set) {
+  if (!list) return 0;
+  int written = 0;
+  for (int i = 0; i < n; ++i)
+    if (__WSAFDIsSet(watched[i].socket, &set)) list[written++] = watched[i].handle;
+  *count = written;
+  return written;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count,
+                                   int* write_count, int* accept_count) {
+  if (!paired(read_list, read_count) || !paired(write_list, write_count) || !paired(accept_list, accept_count))
+    return -1;
+  if (!list_valid(read_list, read_count) || !list_valid(write_list, write_count) ||
+      !list_valid(accept_list, accept_count))
+    return -1;
+
+  const int nr = count_of(read_list, read_count);
+  const int nw = count_of(write_list, write_count);
+  const int na = count_of(accept_list, accept_count);
+  const size_t total = static_cast<size_t>(nr) + nw + na;
+  Watched local[kLocalWatched];
+  Watched* watched = local;
+  if (total > static_cast<size_t>(kLocalWatched)) {
+    watched = static_cast<Watched*>(std::malloc(total * sizeof(Watched)));
+    if (!watched) return -3;
+  }
+  Watched* reads = watched;
+  Watched* writes = reads + nr;
+  Watched* accepts = writes + nw;
+  remember(read_list, nr, reads);
+  remember(write_list, nw, writes);
+  remember(accept_list, na, accepts);
+
+  fd_set read_set, write_set, except_set;
+  read_set.fd_count = write_set.fd_count = except_set.fd_count = 0;
+  add_all(read_set, reads, nr);
+  add_all(read_set, accepts, na);
+  add_all(write_set, writes, nw);
+
+  int result = select(0, &read_set, &write_set, &except_set, nullptr);
+  if (result == 0) {
+    result = -13;
+  } else if (result == SOCKET_ERROR) {
+    result = -3;
+  } else {
+    long long ready = rewrite(read_list, read_count, reads, nr, read_set);
+    ready += rewrite(write_list, write_count, writes, nw, write_set);
+    ready += rewrite(accept_list, accept_count, accepts, na, read_set);
+    result = ready > INT_MAX ? INT_MAX : static_cast<int>(ready);
+  }
+  if (watched != local) std::free(watched);
+  return result;
+}
+
+ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) {
+  if (!initialised.load(std::memory_order_acquire)) return -6;
+  if (!handle_valid(handle) || !data || length < 1) return -1;
+  int sent = send(platform_socket(handle), static_cast<const char*>(data), length, 0);
+  return sent < 0 ? -11 : sent;
+}
+
+ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) {
+  if (!initialised.load(std::memory_order_acquire)) return -6;
+  if (!handle_valid(handle) || !buffer || size < 1) return -1;
+  int received = recv(platform_socket(handle), static_cast<char*>(buffer), size, 0);
+  if (received < 0) return WSAGetLastError() == WSAEWOULDBLOCK ? -13 : -10;
+  return received;
+}
+
+}  // extern "C"
+}  // namespace zorv

@@ -1,0 +1,300 @@
+// The socket table and connections over 127.0.0.1, through the public
+// exports only, against whichever platform the library was built for.
+#include <cstdio>
+#include <cstring>
+
+#include "net_support.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+using nettest::kLoopback;
+using nettest::Net;
+using nettest::Pair;
+
+TEST(NetLifecycle, InitKillAndInitAgain) {
+  char buffer[4];
+  int list[1] = {1}, count = 1;
+  // Before the first init.
+  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_avail_socket(), -6);
+  EXPECT_EQ(zorv_connect(kLoopback, 80), -6);
+  EXPECT_EQ(zorv_listen(20000, 5), -6);
+  EXPECT_EQ(zorv_accept(1), -6);
+  EXPECT_EQ(zorv_send_msg("x", 1, 1), -6);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), -6);
+  EXPECT_EQ(zorv_disconnect(1), -1);
+  EXPECT_EQ(zorv_net_chmode(1, 1), -5);
+  EXPECT_EQ(zorv_net_getpeer(1), nullptr);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), -3);
+  EXPECT_EQ(count, 1);
+
+  ASSERT_EQ(zorv_net_init(), 42);
+  EXPECT_EQ(zorv_net_init(), -15);
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  int port = 0;
+  EXPECT_EQ(nettest::listen_somewhere(5, &port), 1);
+  EXPECT_EQ(zorv_net_kill(), 0);
+  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_avail_socket(), -6);
+
+  // Kill closed the listener: its port can be listened on again at once.
+  ASSERT_EQ(zorv_net_init(), 42);
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  EXPECT_EQ(zorv_listen(port, 5), 1);
+  EXPECT_EQ(zorv_net_kill(), 0);
+}
+
+// Kill frees every entry: an old handle used after it reaches no descriptor
+// the system has handed out again since.
+TEST(NetLifecycle, OldHandlesAfterKillTouchNothingReused) {
+  ASSERT_EQ(zorv_net_init(), 42);
+  int port = 0;
+  int l = nettest::listen_somewhere(5, &port);
+  Pair p = nettest::connect_pair(l, port);
+  ASSERT_GT(p.server, 0);
+  ASSERT_EQ(zorv_net_kill(), 0);
+
+  std::FILE* files[3];
+  for (std::FILE*& f : files) {
+    f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+  }
+  for (int h : {l, p.client, p.server}) {
+    EXPECT_EQ(zorv_disconnect(h), -1);
+    EXPECT_EQ(zorv_net_chmode(h, 1), -5);
+    EXPECT_EQ(zorv_net_getpeer(h), nullptr);
+  }
+  for (std::FILE* f : files) {
+    EXPECT_GE(std::fputs("still open", f), 0);
+  }
+  for (std::FILE* f : files) {
+    char text[16] = {};
+    ASSERT_EQ(std::fflush(f), 0);
+    std::rewind(f);
+    ASSERT_NE(std::fgets(text, sizeof text, f), nullptr) << "a file was closed through an old handle";
+    EXPECT_STREQ(text, "still open");
+    std::fclose(f);
+  }
+}
+
+TEST_F(Net, HandlesAreLowestFirstAndReused) {
+  int l = listener();
+  EXPECT_EQ(l, 1);
+  Pair a = pair(l);
+  EXPECT_EQ(a.client, 2);
+  EXPECT_EQ(a.server, 3);
+  EXPECT_EQ(zorv_disconnect(l), 0);
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  EXPECT_EQ(zorv_disconnect(l), -1) << "a free entry stays free";
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  EXPECT_EQ(nettest::listen_somewhere(5, nullptr), 1);
+  EXPECT_EQ(zorv_avail_socket(), 4);
+}
+
+// A blocking accept holds its new entry while it waits, without the table
+// lock: other callers neither get that entry nor wait for the lock.
+TEST_F(Net, EntryHeldByAWaitingAcceptIsInvisibleToOtherCallers) {
+  int l = listener();
+  ASSERT_EQ(l, 1);
+  int accepted = 0;
+  std::thread waiting([&] { accepted = zorv_accept(l); });
+  int avail = 0;
+  for (int i = 0; i < 500 && (avail = zorv_avail_socket()) != 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(avail, 3) << "the waiting accept holds entry 2";
+  EXPECT_EQ(zorv_net_getpeer(2), nullptr);
+  EXPECT_EQ(zorv_disconnect(2), -1) << "a held entry is not another caller's to free";
+  int c = zorv_connect(kLoopback, port_);
+  EXPECT_EQ(c, 3);
+  waiting.join();
+  EXPECT_EQ(accepted, 2);
+  EXPECT_STREQ(zorv_net_getpeer(accepted), "127.0.0.1");
+}
+
+TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
+  int l = listener();
+  ASSERT_EQ(zorv_disconnect(l), 0);  // nothing listens on port_ now
+  EXPECT_EQ(zorv_avail_socket(), 1);
+  EXPECT_EQ(zorv_connect(kLoopback, port_), -4);
+  EXPECT_EQ(zorv_avail_socket(), 1);
+}
+
+TEST_F(Net, ArgumentChecks) {
+  EXPECT_EQ(zorv_connect(nullptr, 80), -1);
+  EXPECT_EQ(zorv_connect(kLoopback, 0), -1);
+  EXPECT_EQ(zorv_connect(kLoopback, -1), -1);
+  EXPECT_EQ(zorv_connect(kLoopback, 65536), -1) << "a port whose low 16 bits are 0";
+  EXPECT_EQ(zorv_listen(0, 5), -1);
+  EXPECT_EQ(zorv_listen(65536, 5), -1);
+  EXPECT_EQ(zorv_listen(20001, 0), -1);
+  EXPECT_EQ(zorv_listen(20001, 1025), -1);
+  EXPECT_EQ(zorv_listen(20001, -1), -1);
+  for (int h : {0, -1, 1024, 100000}) {
+    EXPECT_EQ(zorv_accept(h), -1);
+    EXPECT_EQ(zorv_disconnect(h), -1);
+    EXPECT_EQ(zorv_net_chmode(h, 0), -1);
+    EXPECT_EQ(zorv_net_getpeer(h), nullptr);
+  }
+  EXPECT_EQ(zorv_avail_socket(), 1) << "no failed call kept an entry";
+}
+
+TEST_F(Net, BacklogAndPortBoundaries) {
+  int port = 0;
+  int l = nettest::listen_somewhere(1024, &port);
+  ASSERT_GT(l, 0) << "backlog 1024 goes ahead";
+  ASSERT_EQ(zorv_disconnect(l), 0);
+  // A port above 65535 uses its low 16 bits, for listening and connecting.
+  int wrapped = -1;
+  for (int attempt = 0; attempt < 100 && wrapped < 0; ++attempt) {
+    port = nettest::random_port();
+    wrapped = zorv_listen(65536 + port, 1);
+  }
+  ASSERT_GT(wrapped, 0);
+  Pair p = nettest::connect_pair(wrapped, port);
+  EXPECT_GT(p.server, 0);
+  int c2 = zorv_connect(kLoopback, 2 * 65536 + port);
+  EXPECT_GT(c2, 0);
+  EXPECT_GT(zorv_accept(wrapped), 0);
+}
+
+TEST_F(Net, ListeningAgainPastTimeWaitWorksButTwoLiveListenersDoNot) {
+  int l = listener();
+  EXPECT_EQ(zorv_listen(port_, 5), -8) << "a second live listener on one port";
+  Pair p = pair(l);
+  const char byte = 'x';
+  ASSERT_EQ(zorv_send_msg(&byte, 1, p.client), 1);
+  char got;
+  ASSERT_EQ(zorv_recv_msg(&got, 1, p.server), 1);
+  // The server side closes first, leaving its end in TIME_WAIT.
+  ASSERT_EQ(zorv_disconnect(p.server), 0);
+  ASSERT_EQ(zorv_recv_msg(&got, 1, p.client), 0);
+  ASSERT_EQ(zorv_disconnect(p.client), 0);
+  ASSERT_EQ(zorv_disconnect(l), 0);
+  int again = zorv_listen(port_, 5);
+  EXPECT_GT(again, 0);
+  Pair q = nettest::connect_pair(again, port_);
+  EXPECT_GT(q.server, 0);
+}
+
+TEST_F(Net, BlockingAcceptGivesABlockingConnection) {
+  int l = listener();
+  Pair p = pair(l);
+  ASSERT_GT(p.server, 0);
+  const char message[] = "hello";
+  ASSERT_EQ(zorv_send_msg(message, 5, p.server), 5);
+  char got[5];
+  ASSERT_TRUE(nettest::recv_all(p.client, got, 5));
+  EXPECT_EQ(std::memcmp(got, message, 5), 0);
+}
+
+TEST_F(Net, NonBlockingAcceptFailsAtOnceAndGivesANonBlockingConnection) {
+  int l = listener();
+  ASSERT_EQ(zorv_net_chmode(l, 1), 1);
+  EXPECT_EQ(zorv_accept(l), -16) << "nothing pending";
+  EXPECT_EQ(zorv_avail_socket(), 2) << "the failed accept freed its entry";
+  int c = zorv_connect(kLoopback, port_);
+  ASSERT_EQ(c, 2);
+  int list[1] = {l}, count = 1;
+  ASSERT_EQ(zorv_net_multiplex(nullptr, nullptr, list, nullptr, nullptr, &count), 1);
+  int s = zorv_accept(l);
+  ASSERT_EQ(s, 3);
+  char byte;
+  EXPECT_EQ(zorv_recv_msg(&byte, 1, s), -13) << "the accepted socket took the listener's mode";
+}
+
+TEST_F(Net, AcceptOnAFreeOrNonListeningHandleFails) {
+  EXPECT_EQ(zorv_accept(7), -16);
+  int l = listener();
+  Pair p = pair(l);
+  EXPECT_EQ(zorv_accept(p.client), -16);
+  EXPECT_EQ(zorv_avail_socket(), 4);
+}
+
+TEST_F(Net, ChmodeSwitchesBetweenBlockingAndNonBlocking) {
+  int l = listener();
+  Pair p = pair(l);
+  char byte;
+  EXPECT_EQ(zorv_net_chmode(p.client, 1), 1);
+  EXPECT_EQ(zorv_recv_msg(&byte, 1, p.client), -13);
+  EXPECT_EQ(zorv_net_chmode(p.client, 0), 0);
+  ASSERT_EQ(zorv_send_msg("z", 1, p.server), 1);
+  EXPECT_EQ(zorv_recv_msg(&byte, 1, p.client), 1);
+  EXPECT_EQ(zorv_net_chmode(p.client, 2), -1);
+  EXPECT_EQ(zorv_net_chmode(p.client, -1), -1);
+  EXPECT_EQ(zorv_net_chmode(9, 1), -5) << "a free entry";
+}
+
+TEST_F(Net, GetpeerForConnectedAcceptedAndListeningHandles) {
+  int l = listener();
+  Pair p = pair(l);
+  EXPECT_STREQ(zorv_net_getpeer(p.client), "127.0.0.1");
+  EXPECT_STREQ(zorv_net_getpeer(p.server), "127.0.0.1");
+  EXPECT_STREQ(zorv_net_getpeer(l), "0.0.0.0");
+  EXPECT_EQ(zorv_net_getpeer(10), nullptr);
+  // The text is the platform's reading of the address asked for.
+  int c = zorv_connect("127.1", port_);
+  ASSERT_GT(c, 0);
+  EXPECT_STREQ(zorv_net_getpeer(c), "127.0.0.1");
+}
+
+TEST_F(Net, LocalAddressIsDottedTextAndNotLoopbackWhenAnotherInterfaceIsUp) {
+  char text[16];
+  std::memset(text, '#', sizeof text);
+  ASSERT_EQ(zorv_net_get_local_IP(text), 42);
+  ASSERT_NE(std::memchr(text, '\0', sizeof text), nullptr);
+  unsigned a, b, c, d;
+  char extra;
+  EXPECT_EQ(std::sscanf(text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra), 4) << text;
+  EXPECT_EQ(zorv_net_get_local_IP(nullptr), -1);
+}
+
+// The full table: 1023 handles at once, under a soft descriptor limit of
+// 1024 where the system has one.
+TEST(NetFullTable, HoldsExactly1023Handles) {
+#ifndef _WIN32
+  struct rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max >= 1024 + 64) {
+    limit.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  }
+#endif
+  ASSERT_EQ(zorv_net_init(), 42);
+  int port = 0;
+  int l = nettest::listen_somewhere(64, &port);
+  ASSERT_EQ(l, 1);
+  Pair last;
+  for (int i = 0; i < 511; ++i) {
+    last = nettest::connect_pair(l, port);
+    ASSERT_EQ(last.client, 2 + 2 * i);
+    ASSERT_EQ(last.server, 3 + 2 * i);
+  }
+  EXPECT_EQ(last.server, 1023);
+  EXPECT_EQ(zorv_avail_socket(), -2);
+  EXPECT_EQ(zorv_connect(kLoopback, port), -2);
+  EXPECT_EQ(zorv_connect(nullptr, 0), -2) << "a full table is reported before bad arguments";
+  EXPECT_EQ(zorv_listen(port + 1, 5), -2);
+  EXPECT_EQ(zorv_listen(0, 0), -2);
+  EXPECT_EQ(zorv_accept(l), -2);
+  EXPECT_EQ(zorv_accept(0), -1) << "accept checks its handle before the table";
+
+  // The highest handles work, readiness included, whatever their descriptors.
+  ASSERT_EQ(zorv_send_msg("hi", 2, last.client), 2);
+  int reads[2] = {1022, 1023}, count = 2;
+  EXPECT_EQ(zorv_net_multiplex(reads, nullptr, nullptr, &count, nullptr, nullptr), 1);
+  EXPECT_EQ(reads[0], 1023);
+  char got[2];
+  EXPECT_TRUE(nettest::recv_all(1023, got, 2));
+
+  ASSERT_EQ(zorv_disconnect(1023), 0);
+  EXPECT_EQ(zorv_avail_socket(), 1023);
+  int c = zorv_connect(kLoopback, port);
+  EXPECT_EQ(c, 1023);
+  EXPECT_EQ(zorv_net_kill(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Where the mixer's output goes: one small interface, a backend per file,
+// picked at device creation by ZORV_AUDIO (auto, null, sdl, wav:PATH).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace winplat {
+namespace audio {
+
+constexpr int kChannels = 2;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Takes count interleaved 16-bit stereo frames and returns when the device
+  // wants the next ones: the backend paces the mixer.
+  virtual void write(const int16_t* frames, size_t count) = 0;
+  // The device rate, fixed at open.
+  virtual int rate() const = 0;
+};
+
+// Opens the backend that ZORV_AUDIO names (auto when unset); null when it cannot.
+std::unique_ptr<Backend> open_backend();
+
+// One opener per backend; the argument is what follows "name:" in ZORV_AUDIO.
+typedef std::unique_ptr<Backend> (*Opener)(const std::string& argument);
+std::unique_ptr<Backend> open_null(const std::string& argument);
+std::unique_ptr<Backend> open_wav(const std::string& argument);
+std::unique_ptr<Backend> open_sdl(const std::string& argument);
+
+constexpr int kDefaultRate = 44100;
+
+// Sleeps so that frames leave at the device rate, as a sound card takes them.
+class RealTimePacer {
+ public:
+  explicit RealTimePacer(int rate) : rate_(rate) {}
+  void wait(size_t frames);
+
+ private:
+  int rate_;
+  uint64_t frames_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace audio
+}  // namespace winplat

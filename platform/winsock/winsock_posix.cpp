@@ -1,0 +1,572 @@
+// Winsock 2 over POSIX sockets. A SOCKET is the descriptor itself. Where Linux
+// answers differently from the platform, the platform's answer is given:
+// select over a 64-entry fd_set built on poll(), accepted sockets inheriting
+// non-blocking mode, listening again past TIME_WAIT, no SIGPIPE, persistent
+// reset errors, WSA error codes per thread.
+#include <zorvplat/winsock.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+// The platform's values, captured before the system headers define macros of
+// the same names.
+namespace {
+namespace win {
+constexpr int kAfInet = winplat::AF_INET;
+constexpr int kSockStream = winplat::SOCK_STREAM;
+constexpr int kSockDgram = winplat::SOCK_DGRAM;
+constexpr long kFionbio = winplat::FIONBIO;
+constexpr long kFionread = winplat::FIONREAD;
+constexpr int kSetSize = winplat::kFdSetSize;
+constexpr unsigned long kInaddrNone = winplat::INADDR_NONE;
+constexpr winplat::u_long kIffUp = winplat::IFF_UP;
+constexpr winplat::u_long kIffBroadcast = winplat::IFF_BROADCAST;
+constexpr winplat::u_long kIffLoopback = winplat::IFF_LOOPBACK;
+constexpr winplat::u_long kIffPointToPoint = winplat::IFF_POINTTOPOINT;
+constexpr winplat::u_long kIffMulticast = winplat::IFF_MULTICAST;
+}  // namespace win
+}  // namespace
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#undef htons
+#undef htonl
+#undef ntohs
+#undef ntohl
+
+namespace winplat {
+namespace {
+
+std::atomic<int> startup_count{0};
+thread_local int last_error = 0;
+thread_local char ntoa_text[16];
+
+// What the stand-in knows of each descriptor it made. The platform reports a
+// TCP socket that never connected or listened as not ready, where poll()
+// reports it hung up.
+enum : uint8_t { kOther = 0, kFreshTcp = 1, kEngaged = 2 };
+constexpr int kTrackedDescriptors = 1 << 16;
+std::atomic<uint8_t> descriptor_kind[kTrackedDescriptors];
+
+void set_kind(int fd, uint8_t kind) {
+  if (fd >= 0 && fd < kTrackedDescriptors) descriptor_kind[fd].store(kind, std::memory_order_relaxed);
+}
+uint8_t kind_of(int fd) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return kOther;
+  return descriptor_kind[fd].load(std::memory_order_relaxed);
+}
+
+int wsa_error_of(int e) {
+  switch (e) {
+    case EINTR: return WSAEINTR;
+    case EBADF: return WSAENOTSOCK;
+    case EACCES: case EPERM: return WSAEACCES;
+    case EFAULT: return WSAEFAULT;
+    case EINVAL: return WSAEINVAL;
+    case EMFILE: case ENFILE: return WSAEMFILE;
+#if EAGAIN != EWOULDBLOCK
+    case EAGAIN:
+#endif
+    case EWOULDBLOCK: case EINPROGRESS: return WSAEWOULDBLOCK;
+    case EALREADY: return WSAEALREADY;
+    case ENOTSOCK: return WSAENOTSOCK;
+    case EDESTADDRREQ: return WSAEDESTADDRREQ;
+    case EMSGSIZE: return WSAEMSGSIZE;
+    case EPROTOTYPE: return WSAEPROTOTYPE;
+    case ENOPROTOOPT: return WSAENOPROTOOPT;
+    case EPROTONOSUPPORT: return WSAEPROTONOSUPPORT;
+    case ESOCKTNOSUPPORT: return WSAESOCKTNOSUPPORT;
+    case EOPNOTSUPP: return WSAEOPNOTSUPP;
+    case EPFNOSUPPORT: return WSAEPFNOSUPPORT;
+    case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
+    case EADDRINUSE: return WSAEADDRINUSE;
+    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
+    case ENETDOWN: return WSAENETDOWN;
+    case ENETUNREACH: return WSAENETUNREACH;
+    case ENETRESET: return WSAENETRESET;
+    case ECONNABORTED: return WSAECONNABORTED;
+    case ECONNRESET: case EPIPE: return WSAECONNRESET;
+    case ENOBUFS: case ENOMEM: return WSAENOBUFS;
+    case EISCONN: return WSAEISCONN;
+    case ENOTCONN: return WSAENOTCONN;
+    case ESHUTDOWN: return WSAESHUTDOWN;
+    case ETIMEDOUT: return WSAETIMEDOUT;
+    case ECONNREFUSED: return WSAECONNREFUSED;
+    case EHOSTDOWN: return WSAEHOSTDOWN;
+    case EHOSTUNREACH: return WSAEHOSTUNREACH;
+    default: return WSAEINVAL;
+  }
+}
+
+int fail(int wsa_error) {
+  last_error = wsa_error;
+  return SOCKET_ERROR;
+}
+int fail_errno() { return fail(wsa_error_of(errno)); }
+SOCKET fail_socket(int wsa_error) {
+  last_error = wsa_error;
+  return INVALID_SOCKET;
+}
+
+bool started() { return startup_count.load(std::memory_order_acquire) > 0; }
+
+// The descriptor of a socket value, or -1 when it cannot name one.
+int fd_of(SOCKET s) { return s > static_cast<SOCKET>(INT_MAX) ? -1 : static_cast<int>(s); }
+
+bool is_socket(int fd) {
+  struct stat st;
+  return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Descriptors run out long before 1023 connections under the usual soft
+// limit of 1024, which the platform does not have.
+void raise_descriptor_limit() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  rlim_t wanted = limit.rlim_max;
+  limit.rlim_cur = wanted;
+  if (::setrlimit(RLIMIT_NOFILE, &limit) == 0) return;
+  limit.rlim_cur = wanted < 65536 ? wanted : 65536;
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+bool to_posix(const sockaddr* name, int length, ::sockaddr_in* out) {
+  if (!name || length < static_cast<int>(sizeof(sockaddr_in))) return false;
+  const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(name);
+  std::memset(out, 0, sizeof *out);
+  out->sin_family = static_cast<sa_family_t>(in->sin_family);
+  out->sin_port = in->sin_port;
+  out->sin_addr.s_addr = in->sin_addr.s_addr;
+  return true;
+}
+
+void from_posix(const ::sockaddr_in& in, sockaddr_in* out) {
+  std::memset(out, 0, sizeof *out);
+  out->sin_family = static_cast<short>(in.sin_family);
+  out->sin_port = in.sin_port;
+  out->sin_addr.s_addr = in.sin_addr.s_addr;
+}
+
+SOCKET new_socket(int af, int type, int protocol) {
+  if (!started()) return fail_socket(WSANOTINITIALISED);
+  if (af != win::kAfInet) return fail_socket(WSAEAFNOSUPPORT);
+  if (type != win::kSockStream && type != win::kSockDgram) return fail_socket(WSAESOCKTNOSUPPORT);
+  int fd = ::socket(AF_INET, (type == win::kSockStream ? ::SOCK_STREAM : ::SOCK_DGRAM) | SOCK_CLOEXEC, protocol);
+  if (fd < 0) return fail_socket(wsa_error_of(errno));
+  set_kind(fd, type == win::kSockStream ? kFreshTcp : kOther);
+  return static_cast<SOCKET>(fd);
+}
+
+// A TCP connection in CLOSE after data stopped: the peer reset it. Linux says
+// so once and then reads end-of-stream; the platform keeps saying so.
+bool was_reset(int fd) {
+  struct tcp_info info;
+  socklen_t length = sizeof info;
+  if (::getsockopt(fd, ::IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  return kind_of(fd) == kEngaged && info.tcpi_state == TCP_CLOSE;
+}
+
+int poll_timeout_ms(const timeval* timeout) {
+  if (!timeout) return -1;
+  long long ms = static_cast<long long>(timeout->tv_sec) * 1000 + (timeout->tv_usec + 999) / 1000;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+// The poll list of one select: each descriptor once, whatever sets name it,
+// found again through a small open-addressing table.
+struct PollList {
+  static constexpr int kSlots = 256;  // more than three full sets
+  ::pollfd fds[3 * win::kSetSize];
+  int count = 0;
+  int slot_index[kSlots];
+  int slot_fd[kSlots];
+
+  PollList() {
+    for (int& i : slot_index) i = -1;
+  }
+
+  int add(int fd, short events) {
+    unsigned h = (static_cast<unsigned>(fd) * 2654435761u) >> 24;
+    for (;; h = (h + 1) % kSlots) {
+      if (slot_index[h] < 0) {
+        slot_index[h] = count;
+        slot_fd[h] = fd;
+        fds[count] = ::pollfd{fd, 0, 0};
+        ++count;
+        break;
+      }
+      if (slot_fd[h] == fd) break;
+    }
+    fds[slot_index[h]].events |= events;
+    return slot_index[h];
+  }
+};
+
+// Adds the sockets of a set to the poll list, noting where each went.
+bool gather(const fd_set* set, short events, PollList& list, int* where) {
+  if (!set) return true;
+  for (u_int i = 0; i < set->fd_count; ++i) {
+    int fd = fd_of(set->fd_array[i]);
+    if (fd < 0) return false;
+    where[i] = list.add(fd, events);
+  }
+  return true;
+}
+
+// Leaves in a set only its sockets for which ready(revents) holds.
+template <typename Ready>
+int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready) {
+  if (!set) return 0;
+  u_int kept = 0;
+  for (u_int i = 0; i < set->fd_count; ++i) {
+    const ::pollfd& p = list.fds[where[i]];
+    if (kind_of(p.fd) != kFreshTcp && ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
+  }
+  set->fd_count = kept;
+  return static_cast<int>(kept);
+}
+
+u_long interface_flags(unsigned int flags) {
+  u_long out = 0;
+  if (flags & ::IFF_UP) out |= win::kIffUp;
+  if (flags & ::IFF_BROADCAST) out |= win::kIffBroadcast;
+  if (flags & ::IFF_LOOPBACK) out |= win::kIffLoopback;
+  if (flags & ::IFF_POINTOPOINT) out |= win::kIffPointToPoint;
+  if (flags & ::IFF_MULTICAST) out |= win::kIffMulticast;
+  return out;
+}
+
+void set_address(sockaddr_gen* out, const ::sockaddr* in) {
+  std::memset(out, 0, sizeof *out);
+  out->AddressIn.sin_family = static_cast<short>(win::kAfInet);
+  if (in && in->sa_family == AF_INET)
+    out->AddressIn.sin_addr.s_addr = reinterpret_cast<const ::sockaddr_in*>(in)->sin_addr.s_addr;
+}
+
+int interface_list(LPVOID out, DWORD out_size, LPDWORD returned) {
+  ifaddrs* all = nullptr;
+  if (::getifaddrs(&all) != 0) return fail_errno();
+  DWORD n = 0;
+  for (ifaddrs* i = all; i; i = i->ifa_next)
+    if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) ++n;
+  if (out_size < n * sizeof(INTERFACE_INFO)) {
+    ::freeifaddrs(all);
+    *returned = 0;
+    return fail(WSAEFAULT);
+  }
+  INTERFACE_INFO* record = static_cast<INTERFACE_INFO*>(out);
+  for (ifaddrs* i = all; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    record->iiFlags = interface_flags(i->ifa_flags);
+    set_address(&record->iiAddress, i->ifa_addr);
+    set_address(&record->iiBroadcastAddress, (i->ifa_flags & ::IFF_BROADCAST) ? i->ifa_broadaddr : nullptr);
+    set_address(&record->iiNetmask, i->ifa_netmask);
+    ++record;
+  }
+  ::freeifaddrs(all);
+  *returned = n * sizeof(INTERFACE_INFO);
+  return 0;
+}
+
+// One part of dotted text: decimal, octal after a leading 0, hex after 0x.
+bool parse_part(const char*& p, unsigned long long& value) {
+  int base = 10;
+  if (*p == '0') {
+    base = 8;
+    ++p;
+    if (*p == 'x' || *p == 'X') {
+      base = 16;
+      ++p;
+      if (!std::isxdigit(static_cast<unsigned char>(*p))) return false;
+    } else {
+      value = 0;
+      if (*p < '0' || *p > '7') return true;  // a lone 0
+    }
+  } else if (*p < '0' || *p > '9') {
+    return false;
+  }
+  value = 0;
+  for (;; ++p) {
+    int digit;
+    if (*p >= '0' && *p <= '9') digit = *p - '0';
+    else if (base == 16 && *p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
+    else if (base == 16 && *p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
+    else break;
+    if (digit >= base) return false;
+    value = value * base + digit;
+    if (value > 0xFFFFFFFFull) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int WSAStartup(WORD version, LPWSADATA data) {
+  if (!data) return WSAEFAULT;
+  int major = version & 0xFF, minor = (version >> 8) & 0xFF;
+  if (major < 1) return WSAVERNOTSUPPORTED;
+  WORD granted = (major > 2 || (major == 2 && minor >= 2)) ? MAKEWORD(2, 2) : version;
+  std::memset(data, 0, sizeof *data);
+  data->wVersion = granted;
+  data->wHighVersion = MAKEWORD(2, 2);
+  std::snprintf(data->szDescription, sizeof data->szDescription, "WinSock 2.0");
+  std::snprintf(data->szSystemStatus, sizeof data->szSystemStatus, "Running");
+  if (startup_count.fetch_add(1, std::memory_order_acq_rel) == 0) raise_descriptor_limit();
+  return 0;
+}
+
+int WSACleanup() {
+  int count = startup_count.load(std::memory_order_acquire);
+  while (count > 0 && !startup_count.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
+  }
+  return count > 0 ? 0 : fail(WSANOTINITIALISED);
+}
+
+int WSAGetLastError() { return last_error; }
+void WSASetLastError(int error) { last_error = error; }
+
+SOCKET socket(int af, int type, int protocol) { return new_socket(af, type, protocol); }
+
+SOCKET WSASocketA(int af, int type, int protocol, LPWSAPROTOCOL_INFOA, GROUP, DWORD) {
+  return new_socket(af, type, protocol);
+}
+
+int connect(SOCKET s, const sockaddr* name, int namelen) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail(WSAENOTSOCK);
+  ::sockaddr_in to;
+  if (!to_posix(name, namelen, &to)) return fail(WSAEFAULT);
+  set_kind(fd, kEngaged);
+  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail_errno();
+  return 0;
+}
+
+int bind(SOCKET s, const sockaddr* name, int namelen) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail(WSAENOTSOCK);
+  ::sockaddr_in at;
+  if (!to_posix(name, namelen, &at)) return fail(WSAEFAULT);
+  // The platform lets a port be listened on again while its old connections
+  // sit in TIME_WAIT; on Linux that takes SO_REUSEADDR, which still refuses a
+  // second live listener.
+  int type = 0;
+  socklen_t length = sizeof type;
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == ::SOCK_STREAM) {
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  }
+  if (::bind(fd, reinterpret_cast<::sockaddr*>(&at), sizeof at) != 0) return fail_errno();
+  return 0;
+}
+
+int listen(SOCKET s, int backlog) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail(WSAENOTSOCK);
+  // Linux would bind an unbound socket to a random port; the platform refuses.
+  ::sockaddr_in at;
+  socklen_t length = sizeof at;
+  if (::getsockname(fd, reinterpret_cast<::sockaddr*>(&at), &length) != 0) return fail_errno();
+  if (at.sin_port == 0) return fail(WSAEINVAL);
+  if (::listen(fd, backlog) != 0) return fail_errno();
+  set_kind(fd, kEngaged);
+  return 0;
+}
+
+SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
+  if (!started()) return fail_socket(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail_socket(WSAENOTSOCK);
+  if (addr && (!addrlen || *addrlen < static_cast<int>(sizeof(sockaddr_in)))) return fail_socket(WSAEFAULT);
+  // An accepted socket takes the listening socket's blocking mode, as on the platform.
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return fail_socket(wsa_error_of(errno));
+  ::sockaddr_in peer;
+  socklen_t length = sizeof peer;
+  int accepted;
+  do {
+    accepted = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &length,
+                         SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
+  } while (accepted < 0 && (errno == EINTR || errno == ECONNABORTED));
+  if (accepted < 0) return fail_socket(wsa_error_of(errno));
+  set_kind(accepted, kEngaged);
+  if (addr) {
+    from_posix(peer, reinterpret_cast<sockaddr_in*>(addr));
+    *addrlen = sizeof(sockaddr_in);
+  }
+  return static_cast<SOCKET>(accepted);
+}
+
+int closesocket(SOCKET s) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (!is_socket(fd)) return fail(WSAENOTSOCK);
+  set_kind(fd, kOther);
+  if (::close(fd) != 0) return fail_errno();
+  return 0;
+}
+
+int ioctlsocket(SOCKET s, long cmd, u_long* argp) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (!is_socket(fd)) return fail(WSAENOTSOCK);
+  if (!argp) return fail(WSAEFAULT);
+  if (cmd == win::kFionbio) {
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return fail_errno();
+    flags = *argp ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    if (::fcntl(fd, F_SETFL, flags) != 0) return fail_errno();
+    return 0;
+  }
+  if (cmd == win::kFionread) {
+    int pending = 0;
+    if (::ioctl(fd, FIONREAD, &pending) != 0) return fail_errno();
+    *argp = static_cast<u_long>(pending);
+    return 0;
+  }
+  return fail(WSAEINVAL);
+}
+
+int send(SOCKET s, const char* buf, int len, int flags) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail(WSAENOTSOCK);
+  if (len < 0) return fail(WSAEINVAL);
+  ssize_t sent;
+  do {
+    sent = ::send(fd, buf, static_cast<size_t>(len), flags | MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent < 0) {
+    if (errno == EPIPE && kind_of(fd) == kFreshTcp) return fail(WSAENOTCONN);
+    return fail_errno();
+  }
+  return static_cast<int>(sent);
+}
+
+int recv(SOCKET s, char* buf, int len, int flags) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  int fd = fd_of(s);
+  if (fd < 0) return fail(WSAENOTSOCK);
+  if (len < 0) return fail(WSAEINVAL);
+  ssize_t received;
+  do {
+    received = ::recv(fd, buf, static_cast<size_t>(len), flags);
+  } while (received < 0 && errno == EINTR);
+  if (received < 0) return fail_errno();
+  if (received == 0 && len > 0 && was_reset(fd)) return fail(WSAECONNRESET);
+  return static_cast<int>(received);
+}
+
+int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const timeval* timeout) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  u_int listed = 0;
+  for (const fd_set* set : {readfds, writefds, exceptfds}) {
+    if (!set) continue;
+    if (set->fd_count > static_cast<u_int>(win::kSetSize)) return fail(WSAEINVAL);
+    listed += set->fd_count;
+  }
+  if (listed == 0) return fail(WSAEINVAL);
+  if (timeout && (timeout->tv_sec < 0 || timeout->tv_usec < 0)) return fail(WSAEINVAL);
+
+  PollList list;
+  int where[3][win::kSetSize];
+  if (!gather(readfds, POLLIN, list, where[0]) || !gather(writefds, POLLOUT, list, where[1]) ||
+      !gather(exceptfds, POLLPRI, list, where[2]))
+    return fail(WSAENOTSOCK);
+
+  const int wait_ms = poll_timeout_ms(timeout);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
+  int polled;
+  for (;;) {
+    int remaining = wait_ms;
+    if (wait_ms > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      remaining = left.count() < 0 ? 0 : static_cast<int>(left.count());
+    }
+    polled = ::poll(list.fds, static_cast<nfds_t>(list.count), remaining);
+    if (polled >= 0 || errno != EINTR) break;
+  }
+  if (polled < 0) return fail_errno();
+  for (int j = 0; j < list.count; ++j)
+    if (list.fds[j].revents & POLLNVAL) return fail(WSAENOTSOCK);
+
+  // Readable covers data, end of stream, a reset and a pending connection;
+  // writable covers a broken connection too, as a send would not wait.
+  int ready = keep_ready(readfds, list, where[0], [](short r) { return (r & (POLLIN | POLLHUP | POLLERR)) != 0; });
+  ready += keep_ready(writefds, list, where[1], [](short r) { return (r & (POLLOUT | POLLHUP | POLLERR)) != 0; });
+  ready += keep_ready(exceptfds, list, where[2], [](short r) { return (r & POLLPRI) != 0; });
+  return ready;
+}
+
+int __WSAFDIsSet(SOCKET s, fd_set* set) {
+  if (!set) return 0;
+  for (u_int i = 0; i < set->fd_count && i < static_cast<u_int>(win::kSetSize); ++i)
+    if (set->fd_array[i] == s) return 1;
+  return 0;
+}
+
+int WSAIoctl(SOCKET s, DWORD code, LPVOID, DWORD, LPVOID out, DWORD out_size, LPDWORD returned,
+             LPWSAOVERLAPPED, LPWSAOVERLAPPED_COMPLETION_ROUTINE) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  if (!is_socket(fd_of(s))) return fail(WSAENOTSOCK);
+  if (code != SIO_GET_INTERFACE_LIST) return fail(WSAEINVAL);
+  if (!returned || (!out && out_size > 0)) return fail(WSAEFAULT);
+  return interface_list(out, out_size, returned);
+}
+
+// Dotted text in the platform's forms: one to four parts, the last filling the
+// bytes left, each decimal, octal or hex; a space or the end finishes it.
+u_long inet_addr(const char* text) {
+  if (!text) return win::kInaddrNone;
+  const char* p = text;
+  unsigned long long parts[4];
+  int n = 0;
+  for (;;) {
+    if (n == 4 || !parse_part(p, parts[n])) return win::kInaddrNone;
+    ++n;
+    if (*p != '.') break;
+    ++p;
+  }
+  if (*p != '\0' && !std::isspace(static_cast<unsigned char>(*p))) return win::kInaddrNone;
+  unsigned long long value = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    if (parts[i] > 0xFF) return win::kInaddrNone;
+    value |= parts[i] << (24 - 8 * i);
+  }
+  const unsigned long long last_max = 0xFFFFFFFFull >> (8 * (n - 1));
+  if (parts[n - 1] > last_max) return win::kInaddrNone;
+  value |= parts[n - 1];
+  return htonl(static_cast<u_long>(value));
+}
+
+char* inet_ntoa(in_addr address) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(&address.s_addr);
+  std::snprintf(ntoa_text, sizeof ntoa_text, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
+  return ntoa_text;
+}
+
+u_short htons(u_short value) { return ::htons(value); }
+u_long htonl(u_long value) { return ::htonl(value); }
+u_short ntohs(u_short value) { return ::ntohs(value); }
+u_long ntohl(u_long value) { return ::ntohl(value); }
+
+}  // namespace winplat

@@ -1,0 +1,323 @@
+// The Winsock stand-in answers as the platform does, case by case, on
+// 127.0.0.1: start-up counting, select's refusals, accept, resets, closing,
+// address text and the interface list.
+#include <gtest/gtest.h>
+#include <zorvplat/winsock.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+// Inside the stand-in's namespace its names win over the C library's.
+namespace winplat {
+namespace {
+
+class Winsock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    EXPECT_EQ(data.wVersion, 0x0202);
+  }
+  void TearDown() override { WSACleanup(); }
+
+  static sockaddr_in loopback(u_short port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    return a;
+  }
+  static const sockaddr* as_sa(const sockaddr_in& a) { return reinterpret_cast<const sockaddr*>(&a); }
+
+  // A listener on a port the system picked; its address in *at.
+  static SOCKET listener(sockaddr_in* at) {
+    SOCKET l = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = loopback(0);
+    EXPECT_EQ(bind(l, as_sa(a), sizeof a), 0);
+    EXPECT_EQ(listen(l, 16), 0);
+    socklen_t length = sizeof a;
+    EXPECT_EQ(::getsockname(static_cast<int>(l), reinterpret_cast<::sockaddr*>(&a), &length), 0);
+    *at = a;
+    return l;
+  }
+  static SOCKET connected_to(const sockaddr_in& at) {
+    SOCKET c = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(c, as_sa(at), sizeof at), 0);
+    return c;
+  }
+  static int select_read(SOCKET s, long ms) {
+    fd_set set;
+    set.fd_count = 1;
+    set.fd_array[0] = s;
+    timeval t{0, static_cast<LONG>(ms * 1000)};
+    return select(0, &set, nullptr, nullptr, &t);
+  }
+};
+
+TEST(WinsockStartup, IsCountedAndNeededBeforeSockets) {
+  EXPECT_EQ(socket(AF_INET, SOCK_STREAM, 0), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  EXPECT_EQ(WSACleanup(), 0);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_NE(s, INVALID_SOCKET) << "one start-up is still counted";
+  EXPECT_EQ(closesocket(s), 0);
+  EXPECT_EQ(WSACleanup(), 0);
+  EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+}
+
+TEST(WinsockStartup, RaisesTheSoftDescriptorLimit) {
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max <= 1024) GTEST_SKIP() << "hard limit too low to show it";
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  WSADATA data;
+  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  EXPECT_GT(limit.rlim_cur, 1024u);
+  WSACleanup();
+}
+
+TEST(WinsockText, InetAddrReadsThePlatformsForms) {
+  struct Case {
+    const char* text;
+    unsigned char bytes[4];
+    bool none;
+  } cases[] = {
+      {"1.2.3.4", {1, 2, 3, 4}, false},     {"1.2.3", {1, 2, 0, 3}, false},
+      {"127.1", {127, 0, 0, 1}, false},     {"1", {0, 0, 0, 1}, false},
+      {"0x7f.0.0.1", {127, 0, 0, 1}, false}, {"010.0.0.1", {8, 0, 0, 1}, false},
+      {"1.2.65535", {1, 2, 255, 255}, false}, {"1.2.3.4 ", {1, 2, 3, 4}, false},
+      {"0.0.0.0", {0, 0, 0, 0}, false},     {"256.1.1.1", {}, true},
+      {"", {}, true},                       {" 1.2.3.4", {}, true},
+      {"1.2.3.4x", {}, true},               {"1.2.3.4.5", {}, true},
+      {"1..3.4", {}, true},                 {"1.2.3.", {}, true},
+      {"-1.2.3.4", {}, true},               {"1.2.3.256", {}, true},
+      {"4294967296", {}, true},             {"08.1.1.1", {}, true},
+      {"0x.1.1.1", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    u_long got = inet_addr(c.text);
+    if (c.none) {
+      EXPECT_EQ(got, INADDR_NONE);
+    } else {
+      u_long expected;
+      std::memcpy(&expected, c.bytes, 4);
+      EXPECT_EQ(got, expected);
+    }
+  }
+  EXPECT_EQ(inet_addr("255.255.255.255"), INADDR_NONE);
+}
+
+TEST(WinsockText, InetNtoaUsesPerThreadStorage) {
+  in_addr a{inet_addr("10.20.30.40")}, b{inet_addr("1.2.3.4")};
+  char* mine = inet_ntoa(a);
+  std::string other;
+  std::thread([&] { other = inet_ntoa(b); }).join();
+  EXPECT_STREQ(mine, "10.20.30.40");
+  EXPECT_EQ(other, "1.2.3.4");
+  in_addr none{INADDR_NONE};
+  EXPECT_STREQ(inet_ntoa(none), "255.255.255.255");
+}
+
+TEST_F(Winsock, SelectRefusesEmptySetsInvalidAndClosedSockets) {
+  fd_set empty_r, empty_w;
+  empty_r.fd_count = empty_w.fd_count = 0;
+  timeval t{0, 0};
+  EXPECT_EQ(select(0, nullptr, nullptr, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  EXPECT_EQ(select(0, &empty_r, &empty_w, nullptr, &t), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  SOCKET c = connected_to(at);
+  fd_set set;
+  set.fd_count = 2;
+  set.fd_array[0] = l;  // ready: a connection is pending
+  set.fd_array[1] = INVALID_SOCKET;
+  EXPECT_EQ(select(0, &set, nullptr, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+
+  SOCKET gone = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(closesocket(gone), 0);
+  set.fd_count = 2;
+  set.fd_array[1] = gone;
+  EXPECT_EQ(select(0, &set, nullptr, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+
+  set.fd_count = 1;
+  EXPECT_EQ(select(0, &set, nullptr, nullptr, &t), 1) << "the pending connection";
+  EXPECT_EQ(set.fd_count, 1u);
+  closesocket(c);
+  closesocket(l);
+}
+
+TEST_F(Winsock, NeverConnectedSocketIsNotReady) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+  fd_set r, w;
+  r.fd_count = w.fd_count = 1;
+  r.fd_array[0] = w.fd_array[0] = s;
+  timeval t{0, 100 * 1000};
+  EXPECT_EQ(select(0, &r, &w, nullptr, &t), 0);
+  EXPECT_EQ(r.fd_count, 0u);
+  EXPECT_EQ(w.fd_count, 0u);
+  char byte = 0;
+  EXPECT_EQ(recv(s, &byte, 1, 0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTCONN);
+  EXPECT_EQ(send(s, &byte, 1, 0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTCONN);
+  EXPECT_EQ(listen(s, 5), SOCKET_ERROR) << "listening needs a bound socket";
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  closesocket(s);
+}
+
+TEST_F(Winsock, SelectWorksOnDescriptorsAbove1023) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  int high = ::fcntl(static_cast<int>(l), F_DUPFD_CLOEXEC, 1500);
+  if (high < 0) GTEST_SKIP() << "no descriptor above 1500 available";
+  SOCKET c = connected_to(at);
+  EXPECT_EQ(select_read(static_cast<SOCKET>(high), 1000), 1);
+  ::close(high);
+  closesocket(c);
+  closesocket(l);
+}
+
+TEST_F(Winsock, AcceptAnswersAsThePlatform) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  u_long on = 1;
+  ASSERT_EQ(ioctlsocket(l, FIONBIO, &on), 0);
+  sockaddr_in peer;
+  int length = sizeof peer;
+  EXPECT_EQ(accept(l, reinterpret_cast<sockaddr*>(&peer), &length), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+
+  SOCKET c = connected_to(at);
+  ASSERT_EQ(select_read(l, 1000), 1);
+  int short_length = 8;
+  EXPECT_EQ(accept(l, reinterpret_cast<sockaddr*>(&peer), &short_length), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+  SOCKET a = accept(l, reinterpret_cast<sockaddr*>(&peer), &length);
+  ASSERT_NE(a, INVALID_SOCKET);
+  EXPECT_EQ(length, 16);
+  EXPECT_EQ(peer.sin_family, AF_INET);
+  EXPECT_STREQ(inet_ntoa(peer.sin_addr), "127.0.0.1");
+  char byte;
+  EXPECT_EQ(recv(a, &byte, 1, 0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK) << "accepted from a non-blocking listener";
+
+  EXPECT_EQ(accept(c, nullptr, nullptr), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL) << "not listening";
+  EXPECT_EQ(accept(INVALID_SOCKET, nullptr, nullptr), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  closesocket(a);
+  closesocket(c);
+  closesocket(l);
+}
+
+TEST_F(Winsock, SecondLiveListenerIsRefused) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  SOCKET second = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in any = at;
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  bool refused = bind(second, as_sa(any), sizeof any) == SOCKET_ERROR || listen(second, 5) == SOCKET_ERROR;
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(WSAGetLastError(), WSAEADDRINUSE);
+  closesocket(second);
+  closesocket(l);
+}
+
+TEST_F(Winsock, ResetConnectionFailsEveryTransferWithConnReset) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  SOCKET c = connected_to(at);
+  SOCKET a = accept(l, nullptr, nullptr);
+  ASSERT_EQ(send(c, "unread", 6, 0), 6);
+  ASSERT_EQ(select_read(a, 1000), 1);
+  ASSERT_EQ(closesocket(a), 0);  // unread bytes: the close resets
+  ASSERT_EQ(select_read(c, 1000), 1);
+  char buffer[8];
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(recv(c, buffer, sizeof buffer, 0), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(send(c, "x", 1, 0), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+  }
+  closesocket(c);
+  closesocket(l);
+}
+
+TEST_F(Winsock, RefusedConnectAndClosingAnswers) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  ASSERT_EQ(closesocket(l), 0);
+  SOCKET c = socket(AF_INET, SOCK_STREAM, 0);
+  EXPECT_EQ(connect(c, as_sa(at), sizeof at), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
+  EXPECT_EQ(closesocket(c), 0);
+  EXPECT_EQ(closesocket(c), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  u_long on = 1;
+  EXPECT_EQ(ioctlsocket(INVALID_SOCKET, FIONBIO, &on), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  // A descriptor that is not a socket is no socket to close.
+  EXPECT_EQ(closesocket(0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  EXPECT_NE(::fcntl(0, F_GETFD), -1) << "descriptor 0 is still open";
+}
+
+TEST_F(Winsock, LastErrorIsPerThread) {
+  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  std::thread([] {
+    WSASetLastError(0);
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    closesocket(s);
+    EXPECT_EQ(WSAGetLastError(), 0);
+  }).join();
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+}
+
+TEST_F(Winsock, InterfaceListGivesEveryIPv4InterfaceLoopbackFirst) {
+  SOCKET q = WSASocketA(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
+  ASSERT_NE(q, INVALID_SOCKET);
+  INTERFACE_INFO list[10];
+  DWORD returned = 1234;
+  ASSERT_EQ(WSAIoctl(q, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &returned, nullptr, nullptr), 0);
+  ASSERT_GT(returned, 0u);
+  ASSERT_EQ(returned % 76, 0u);
+  EXPECT_STREQ(inet_ntoa(list[0].iiAddress.AddressIn.sin_addr), "127.0.0.1");
+  EXPECT_EQ(list[0].iiFlags, IFF_UP | IFF_LOOPBACK);
+  EXPECT_STREQ(inet_ntoa(list[0].iiNetmask.AddressIn.sin_addr), "255.0.0.0");
+  for (DWORD i = 0; i < returned / 76; ++i) {
+    EXPECT_EQ(list[i].iiAddress.AddressIn.sin_family, AF_INET);
+    if (list[i].iiFlags & IFF_BROADCAST) {
+      EXPECT_NE(list[i].iiBroadcastAddress.AddressIn.sin_addr.s_addr, 0u);
+    }
+  }
+  returned = 1234;
+  EXPECT_EQ(WSAIoctl(q, SIO_GET_INTERFACE_LIST, nullptr, 0, list, 0, &returned, nullptr, nullptr), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
+  EXPECT_EQ(returned, 0u);
+  closesocket(q);
+}
+
+}  // namespace
+}  // namespace winplat

@@ -1,0 +1,219 @@
+// The library over the real platform. On Linux the stand-in mixes into a WAV
+// file (ZORV_AUDIO=wav:PATH) and the tests measure what was played, with
+// tolerances: levels in decibels, durations in milliseconds.
+#include <gtest/gtest.h>
+#include <zorv_snd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "wave_file.h"
+
+namespace {
+using namespace wavetest;
+using std::chrono::milliseconds;
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(milliseconds(ms)); }
+
+class Sound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the played output is measured through the stand-in's wav output";
+#else
+    setenv("ZORV_AUDIO", ("wav:" + dir.file("out.wav")).c_str(), 1);
+    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+#endif
+  }
+  void TearDown() override { zorv_snd_kill(); }
+
+  int load(const std::string& bytes) {
+    int handle = zorv_snd_load(dir.write("sound" + std::to_string(++files) + ".wav", bytes).c_str());
+    EXPECT_GT(handle, 0);
+    return handle;
+  }
+  // Kills the library, which completes the output file, and reads it.
+  Played finish() {
+    zorv_snd_kill();
+    std::string bytes = read_file(dir.file("out.wav"));
+    Played played;
+    EXPECT_GE(bytes.size(), 44u);
+    if (bytes.size() < 44) return played;
+    auto u32_at = [&](size_t at) {
+      return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+             uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32_at(4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.substr(20, 4), pcm(2, kRate, 16).substr(0, 4));
+    EXPECT_EQ(u32_at(24), uint32_t(kRate));
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(u32_at(40), bytes.size() - 44);
+    return Played::from(bytes.substr(44));
+  }
+
+  TempDir dir;
+  int files = 0;
+};
+
+TEST_F(Sound, VolumeFiftyIsFifteenDecibelsBelowHundred) {
+  int h = load(tone(kPeriodsPer100ms));
+  ASSERT_EQ(zorv_snd_set_volume(h, 100), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  sleep_ms(170);
+  ASSERT_EQ(zorv_snd_set_volume(h, 50), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), 0);  // played to its end: starts again from the beginning
+  sleep_ms(170);
+  Played played = finish();
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 2u);
+  for (const Burst& b : bursts) EXPECT_NEAR(b.ms(), 100, 20);
+  EXPECT_NEAR(played.burst_db(bursts[0], 0), kToneDb, 0.5);
+  EXPECT_NEAR(played.burst_db(bursts[0], 1), kToneDb, 0.5);
+  EXPECT_NEAR(played.burst_db(bursts[0], 0) - played.burst_db(bursts[1], 0), 15, 0.5);
+  EXPECT_NEAR(played.burst_db(bursts[0], 1) - played.burst_db(bursts[1], 1), 15, 0.5);
+}
+
+class Pan : public Sound, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Pan, FullPanSilencesTheOtherSide) {
+  int pan = GetParam();
+  int h = load(tone(kPeriodsPer100ms));
+  ASSERT_EQ(zorv_snd_set_pan(h, pan), 0);
+  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  sleep_ms(150);
+  Played played = finish();
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 1u);
+  int loud = pan < 0 ? 0 : 1;
+  EXPECT_NEAR(played.burst_db(bursts[0], loud), kToneDb, 0.5);
+  if (pan == 0)
+    EXPECT_NEAR(played.burst_db(bursts[0], 1 - loud), kToneDb, 0.5);
+  else
+    EXPECT_LT(played.burst_db(bursts[0], 1 - loud), -90);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, Pan, ::testing::Values(-100, 0, 100),
+                         [](const auto& info) { return info.param < 0 ? "left" : info.param ? "right" : "centre"; });
+
+TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
+  int once = load(tone(53));    // 60 ms
+  int looped = load(tone(53));
+  ASSERT_EQ(zorv_snd_set_pan(once, -100), 0);
+  ASSERT_EQ(zorv_snd_set_pan(looped, 100), 0);
+  ASSERT_EQ(zorv_snd_play(once, 0), 0);
+  ASSERT_EQ(zorv_snd_play(looped, 1), 0);
+  sleep_ms(250);
+  Played played = finish();
+  std::vector<Burst> left, right;
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 1u);
+  // The once-played sound on the left lasts 60 ms; the loop on the right plays on to the end.
+  size_t left_windows = 0;
+  for (size_t w = bursts[0].begin; w < bursts[0].end; ++w) left_windows += played.window_db(w, 0) > -40;
+  EXPECT_NEAR(double(left_windows) * 10, 60, 20);
+  EXPECT_NEAR(played.burst_db(bursts[0], 1), kToneDb, 0.5);
+  EXPECT_GE(bursts[0].ms(), 200);
+  EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
+  // A gap or a jump at the wrap would show as a step far above the tone's own slope (about 2060).
+  EXPECT_LT(played.largest_step(bursts[0], 1), 2600);
+}
+
+TEST_F(Sound, StopKeepsThePlaceAndPlayResumesThere) {
+  int h = load(tone(2 * kPeriodsPer100ms));  // 200 ms
+  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  sleep_ms(80);
+  ASSERT_EQ(zorv_snd_stop(h), 0);
+  sleep_ms(100);
+  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  sleep_ms(220);
+  Played played = finish();
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 2u);
+  EXPECT_NEAR(bursts[0].ms() + bursts[1].ms(), 200, 25);  // a restart would give about 280
+  EXPECT_NEAR(double(bursts[1].begin - bursts[0].end) * 10, 100, 30);
+}
+
+TEST_F(Sound, UnloadSilencesAPlayingSound) {
+  int h = load(tone(kPeriodsPer100ms));
+  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  sleep_ms(120);
+  ASSERT_EQ(zorv_snd_unload(h), 0);
+  EXPECT_EQ(zorv_snd_play(h, 1), -2);
+  sleep_ms(120);
+  Played played = finish();
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_NEAR(bursts[0].ms(), 120, 30);
+  EXPECT_GE(double(played.frames() / kWindow - bursts[0].end) * 10, 80);
+}
+
+TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
+  int h = load(tone(kPeriodsPer100ms));
+  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  sleep_ms(120);
+  Played played = finish();
+  auto bursts = played.bursts();
+  ASSERT_EQ(bursts.size(), 1u);
+  EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0xDEAD)), 0);  // any window value will do here
+  EXPECT_EQ(zorv_snd_play(h, 0), -2);
+  EXPECT_EQ(load(tone(10)), 1);
+}
+
+// Loading through the real platform: what it accepts and what it refuses.
+class Loading : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifndef _WIN32
+    setenv("ZORV_AUDIO", "null", 1);
+#endif
+    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  }
+  void TearDown() override { zorv_snd_kill(); }
+  TempDir dir;
+};
+
+TEST_F(Loading, CodesForFilesAndFormats) {
+  auto with = [](unsigned channels, uint32_t rate, unsigned bits, uint32_t avg, unsigned block) {
+    std::string f = u16(1) + u16(channels) + u32(rate) + u32(avg) + u16(block) + u16(bits);
+    return riff("WAVE", chunk("fmt ", f) + chunk("data", std::string(64, '\0')));
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    int code;  // 1: loads
+  };
+  const Case cases[] = {
+      {"mono 16", wav(1, 22050, 16, std::string(64, '\0')), 1},
+      {"stereo 8", wav(2, 11025, 8, std::string(64, '\x80')), 1},
+      {"24 bit", wav(1, 44100, 24, std::string(60, '\0')), 1},
+      {"8 channels", wav(8, 8000, 16, std::string(64, '\0')), 1},
+      {"rate 50", wav(1, 50, 16, std::string(64, '\0')), 1},
+      {"avi", riff("AVI ", chunk("fmt ", pcm(1, 22050, 16)) + chunk("data", "1234")), -203},
+      {"ends after format", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16))), -202},
+      {"data longer than file", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 1000, "ab")),
+       -202},
+      {"empty data", wav(1, 22050, 16, ""), -101},
+      {"2 bytes", wav(1, 22050, 16, "ab"), -101},
+      {"channels 0", with(0, 22050, 16, 44100, 0), -101},
+      {"bits 12", with(1, 22050, 12, 44100, 2), -101},
+      {"rate 0", with(1, 0, 16, 44100, 2), -101},
+      {"block align wrong", with(2, 22050, 16, 88200, 2), -101},
+      {"byte rate 0", with(1, 22050, 16, 0, 2), -101},
+  };
+  for (const Case& c : cases) {
+    int handle = zorv_snd_load(dir.write("a.wav", c.file).c_str());
+    EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
+    if (handle > 0) {
+      EXPECT_EQ(zorv_snd_play(handle, 0), 0) << c.name;
+      EXPECT_EQ(zorv_snd_unload(handle), 0) << c.name;
+    }
+    EXPECT_EQ(zorv_snd_play(1, 0), -2) << c.name;  // every failure left slot 1 empty
+  }
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), -201);
+}
+
+}  // namespace

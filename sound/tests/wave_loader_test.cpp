@@ -1,0 +1,144 @@
+// The loader on files written here, walked by the stand-in's mmio, with a
+// scripted DirectSound that shows the format and the bytes it was given.
+#include <gtest/gtest.h>
+#include <zorv_snd.h>
+#include <zorvfake/dsound.h>
+
+#include <cstdlib>
+
+#include "wave_file.h"
+
+namespace {
+using namespace wavetest;
+using zorvfake::dsound::contents;
+using zorvfake::dsound::last_description;
+using zorvfake::dsound::last_format;
+
+const std::string kSamples = sine16(1, 22050, 440, 0.5, 50);  // 100 bytes
+const std::string kFmt = chunk("fmt ", pcm(1, 22050, 16));
+const std::string kFmt18 = chunk("fmt ", pcm(1, 22050, 16) + u16(0));
+const std::string kData = chunk("data", kSamples);
+
+struct Case {
+  const char* name;
+  std::string file;
+  int code;
+  int cb_size = -1;  // the cbSize passed to the buffer, when loaded
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const Case kCases[] = {
+    {"plain", riff("WAVE", kFmt + kData), 1, 0x6164},  // "da" of the next header
+    {"format_of_18", riff("WAVE", kFmt18 + kData), 1, 0},
+    {"ends_after_format", riff("WAVE", kFmt), -202},
+    {"odd_junk_and_list_around_format",
+     riff("WAVE", chunk("JUNK", "abc") + kFmt + chunk("LIST", "INFOx") + kData), 1, 0x494c},  // "LI"
+    {"odd_format_chunk_with_pad", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16) + "\x07") + kData), 1, 0x07},
+    {"data_before_format", riff("WAVE", kData + kFmt18), -203},
+    {"avi_form_first", riff("AVI ", chunk("avih", "1234")) + riff("WAVE", kFmt + kData), 1, 0x6164},
+    {"list_at_top_first", chunk("LIST", "INFO") + riff("WAVE", kFmt + kData), 1, 0x6164},
+    {"avi_only", riff("AVI ", kFmt + kData), -203},
+    {"tag_2", riff("WAVE", chunk("fmt ", format16(2, 1, 22050, 4)) + kData), -203},
+    {"tag_3", riff("WAVE", chunk("fmt ", format16(3, 1, 22050, 32)) + kData), -203},
+    {"tag_fffe", riff("WAVE", chunk("fmt ", format16(0xFFFE, 1, 22050, 16) + u16(22) + std::string(22, '\0')) + kData),
+     -203},
+    {"data_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 1000, kSamples)), -202},
+    {"data_past_form_end", chunk("RIFF", "WAVE" + kFmt) + kData, -203},
+    {"form_size_past_file", chunk_declaring("RIFF", 0xFFFFFFF0u, "WAVE" + kFmt + kData), 1, 0x6164},
+    {"huge_chunk_before_format", riff("WAVE", chunk_declaring("JUNK", 0xFFFFFFF0u, "") + kFmt + kData), -203},
+    {"no_format", riff("WAVE", kData), -203},
+    {"not_riff", "0123456789", -203},
+    {"empty_file", "", -203},
+    {"stereo_8_bit", riff("WAVE", chunk("fmt ", pcm(2, 11025, 8) + u16(0)) + kData), 1, 0},
+};
+
+class WaveLoader : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    zorvfake::dsound::reset();
+    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  }
+  void TearDown() override {
+    zorv_snd_kill();
+    EXPECT_EQ(zorvfake::dsound::live_buffers(), 0);
+  }
+  TempDir dir;
+};
+
+TEST_P(WaveLoader, LoadsOrRefusesWithItsCode) {
+  const Case& c = GetParam();
+  std::string path = dir.write("a.wav", c.file);
+  ASSERT_EQ(zorv_snd_load(path.c_str()), c.code);
+  if (c.code > 0) {
+    EXPECT_EQ(last_format().cbSize, c.cb_size);
+    EXPECT_EQ(last_description().dwBufferBytes, kSamples.size());
+    auto bytes = contents(1);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
+  } else {
+    EXPECT_EQ(zorv_snd_play(1, 0), -2);  // the slot stayed empty
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WaveLoader, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WaveLoaderFiles : public WaveLoader {};
+
+TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), -201);
+  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), -201);
+  EXPECT_EQ(zorv_snd_load(""), -201);
+  EXPECT_EQ(zorv_snd_load(nullptr), -201);
+}
+
+TEST_F(WaveLoaderFiles, EmptyDataReachesTheBufferWithSizeZero) {
+  std::string path = dir.write("a.wav", riff("WAVE", kFmt18 + chunk("data", "")));
+  EXPECT_EQ(zorv_snd_load(path.c_str()), 1);
+  EXPECT_EQ(last_description().dwBufferBytes, 0u);
+}
+
+TEST_F(WaveLoaderFiles, PassesTheFormatAsRead) {
+  std::string path = dir.write("a.wav", riff("WAVE", chunk("fmt ", format16(1, 3, 12345, 24) + u16(9)) + kData));
+  ASSERT_EQ(zorv_snd_load(path.c_str()), 1);
+  winplat::WAVEFORMATEX f = last_format();
+  EXPECT_EQ(f.nChannels, 3);
+  EXPECT_EQ(f.nSamplesPerSec, 12345u);
+  EXPECT_EQ(f.nAvgBytesPerSec, 12345u * 9);
+  EXPECT_EQ(f.nBlockAlign, 9);
+  EXPECT_EQ(f.wBitsPerSample, 24);
+  EXPECT_EQ(f.cbSize, 9);
+}
+
+// Files written by sox, a widely used writer: plain PCM loads; its
+// extensible format (more than two channels or more than 16 bits) does not.
+TEST_F(WaveLoaderFiles, FilesWrittenBySox) {
+  if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox not installed";
+  struct Sox {
+    const char* args;
+    int code;
+    unsigned channels, rate, bits;
+  };
+  const Sox files[] = {
+      {"-r 22050 -c 1 -b 16", 1, 1, 22050, 16},
+      {"-r 11025 -c 2 -e unsigned-integer -b 8", 1, 2, 11025, 8},
+      {"-r 44100 -c 1 -b 24", -203, 0, 0, 0},
+      {"-r 44100 -c 6 -b 16", -203, 0, 0, 0},
+  };
+  for (const Sox& s : files) {
+    std::string path = dir.file("sox.wav");
+    std::string command = std::string("sox -n ") + s.args + " '" + path + "' synth 0.1 sine 440";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int handle = zorv_snd_load(path.c_str());
+    EXPECT_EQ(handle < 0 ? handle : 1, s.code) << s.args;
+    if (handle < 0) continue;
+    winplat::WAVEFORMATEX f = last_format();
+    EXPECT_EQ(f.nChannels, s.channels);
+    EXPECT_EQ(f.nSamplesPerSec, s.rate);
+    EXPECT_EQ(f.wBitsPerSample, s.bits);
+    EXPECT_EQ(last_description().dwBufferBytes, (s.rate + 5) / 10 * s.channels * s.bits / 8) << s.args;
+    zorv_snd_unload(handle);
+  }
+}
+
+}  // namespace
