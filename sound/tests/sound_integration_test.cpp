@@ -158,7 +158,7 @@ TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
   auto bursts = played.bursts();
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
-  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0xDEAD)), 0);  // any window value will do here
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), 0);  // any window value will do here
   EXPECT_EQ(zorv_snd_play(h, 0), -2);
   EXPECT_EQ(load(tone(10)), 1);
 }
