@@ -89,12 +89,18 @@ export WINEPATH=$winepath
 echo "WINEPATH=$WINEPATH"
 
 echo "== tests under Wine"
-rc=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout "${ZORV_WINE_TEST_TIMEOUT:-300}" "$@" || rc=$?
+set +e
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" --timeout "${ZORV_WINE_TEST_TIMEOUT:-300}" "$@" \
+  | tee "$tmp/ctest.log"
+rc=${PIPESTATUS[0]}
+set -e
 
 # Cases that cannot run here say why; list them, so none is skipped silently.
 echo "== cases skipped under Wine"
 awk '/^\[ RUN      \]/ { name = $4 }
      / Skipped$/ { getline reason; print "  " name ": " reason }' \
   "$build/Testing/Temporary/LastTest.log" | sort -u
+# CTest's count once more as the last line, below the list.
+sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\2 \1/p' "$tmp/ctest.log" |
+  while read -r total failed; do echo "wine: $((total - failed)) passed, $failed failed"; done
 exit $rc
