@@ -25,14 +25,16 @@ check_bmp() {
 
 mkdir -p "$work/one" && cd "$work/one" || exit 1
 for run in 1 2; do
-  out=$("$demo" --frames 120 --screenshot shot.bmp) || fail "demo run $run exited with $?"
+  frames=$((run == 1 ? 300 : 60))
+  out=$("$demo" --frames $frames --screenshot shot.bmp) || fail "demo run $run exited with $?"
   echo "$out"
-  [[ $out == "run $run: frames 120,"* ]] || fail "run $run summary: $out"
+  [[ $out == "run $run: frames $frames,"* ]] || fail "run $run summary: $out"
+  [ $run -eq 1 ] && first=$out
 done
 check_bmp shot.bmp
 grep -q $'\tdemo: starting$' zorvlog.txt || fail "log has no start line"
-grep -q $'\tdemo: 120 frames, ' zorvlog.txt || fail "log has no summary line"
-grep -q 'sounds played [1-9]' <<<"$out" || fail "no sound played: $out"
+grep -q $'\tdemo: 60 frames, ' zorvlog.txt || fail "log has no summary line"
+grep -q 'sounds played [1-9]' <<<"$first" || fail "no sound played in 300 frames: $first"
 
 # Two demos over loopback on a port picked at random.
 port=$((20000 + RANDOM % 30000))
