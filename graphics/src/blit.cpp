@@ -169,11 +169,15 @@ void copy(const Copy& c, int colour_key) {
   }
 }
 
+bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
+
 // Source and destination on one surface: the platform grants one lock only,
 // so lock the rectangle that covers both.
 int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
-  RECT lock_rect = dr;
-  if (width > 0 && height > 0) {
+  // A rectangle that wrapped past the int range (or has a negative size) goes
+  // to the lock as it is, to be refused; a cover of it would hide it.
+  RECT lock_rect = inverted(dr) ? dr : sr;
+  if (!inverted(sr) && !inverted(dr)) {
     lock_rect.left = sr.left < dr.left ? sr.left : dr.left;
     lock_rect.top = sr.top < dr.top ? sr.top : dr.top;
     lock_rect.right = sr.right > dr.right ? sr.right : dr.right;

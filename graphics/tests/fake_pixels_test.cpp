@@ -230,6 +230,38 @@ TEST_F(FakeGraph, BadHandlesAndEmptyRectanglesLockNothing) {
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 }
 
+// Right or bottom edges past the int range wrap around to inverted
+// rectangles: the lock must see them so, on one surface as on two.
+struct Wrap {
+  int src, dst, sx, sy, dx, dy, w, h;
+};
+
+TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
+  display(16, 16, 32);
+  ASSERT_EQ(zorv_graph_create_virtual(12, 10), 1);
+  ASSERT_EQ(zorv_graph_create_virtual(12, 10), 2);
+  fill("surface1", 0x11);
+  fill("surface2", 0xAB);
+  const int far = 0x7FFFFFFF - 5;
+  const Wrap cases[] = {
+      {1, 1, 0, 0, far, 0, 10, 4}, {1, 1, far, 0, 0, 0, 10, 4}, {1, 1, 0, 0, 0, far, 4, 10},
+      {1, 1, 0, far, 0, 0, 4, 10}, {1, 2, 0, 0, far, 0, 10, 4}, {1, 2, far, 0, 0, 0, 10, 4},
+  };
+  for (const Wrap& c : cases)
+    for (int key : {-1, 0}) {
+      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), -3)
+          << c.src << "->" << c.dst << " " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy;
+      EXPECT_EQ(zorv_graph_get_last_error(), -87);
+    }
+  for (const char* name : {"surface1", "surface2"}) {
+    fake::Pixels p = fake::surface_pixels(name);
+    for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], name[7] == '1' ? 0x11 : 0xAB) << name;
+  }
+  size_t granted = 0;
+  for (const auto& c : fake::calls_of("Lock")) granted += c.result == DD_OK;
+  EXPECT_EQ(fake::calls_of("Unlock").size(), granted);
+}
+
 // Copies within one surface, against a copy made through a temporary.
 struct Shift {
   int sx, sy, dx, dy, w, h, key;
