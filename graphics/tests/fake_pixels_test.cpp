@@ -262,6 +262,31 @@ TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
   EXPECT_EQ(fake::calls_of("Unlock").size(), granted);
 }
 
+// Off-screen surfaces outlive a mode change; one made at 16 bits has rows too
+// short for 32-bit pixels and is refused, not overrun.
+TEST_F(FakeGraph, SurfacesOfAShallowerEarlierModeAreNotOverrun) {
+  display(64, 64, 16);
+  ASSERT_EQ(zorv_graph_create_virtual(10, 10), 1);
+  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  ASSERT_EQ(zorv_graph_create_virtual(10, 10), 2);
+  fill("surface1", 0x11);
+  fill("surface2", 0x22);
+  fake::clear_calls();
+  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), -7);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), -7);
+  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), -7);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), -7);
+  EXPECT_EQ(fake::calls_of("Unlock").size(), fake::calls_of("Lock").size());
+  EXPECT_EQ(zorv_graph_get_last_error(), 0);
+  for (const char* name : {"surface1", "surface2"}) {
+    fake::Pixels p = fake::surface_pixels(name);
+    for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], name[7] == '1' ? 0x11 : 0x22) << name;
+  }
+  // The surfaces of the mode in force are drawn as before.
+  EXPECT_EQ(zorv_graph_virblit(2, 0, 0, 0, 10, 10, 0, 0, -1), 1);
+  EXPECT_EQ(get("back2", 9, 9), 0x22222222u);
+}
+
 // Copies within one surface, against a copy made through a temporary.
 struct Shift {
   int sx, sy, dx, dy, w, h, key;
