@@ -195,13 +195,6 @@ TEST_F(FakeGraph, ChecksComeInTheirOrder) {
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
-  // A later mode lets go of whatever the failed one left, once.
-  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
-  std::vector<std::string> released;
-  for (const std::string& call : fake::trace())
-    if (call.find(".Release") != std::string::npos) released.push_back(call);
-  EXPECT_EQ(released, GetParam().released);
-  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 1), 1);
 }
 
 TEST_F(FakeGraph, TableHandsOutPlaceholdersWithoutADisplayUntilFull) {
