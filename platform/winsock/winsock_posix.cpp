@@ -230,6 +230,19 @@ bool gather(const fd_set* set, short events, PollList& list, int* where) {
   return true;
 }
 
+// A TCP socket that never connected or listened is left out of the poll (a
+// negative descriptor, which poll() skips): it must neither end the wait with
+// its hang-up nor count as ready. False if such a descriptor is not open.
+bool leave_out_fresh(PollList& list) {
+  for (int j = 0; j < list.count; ++j) {
+    ::pollfd& p = list.fds[j];
+    if (kind_of(p.fd) != kFreshTcp) continue;
+    if (::fcntl(p.fd, F_GETFD) < 0) return false;
+    p.fd = -1;
+  }
+  return true;
+}
+
 // Leaves in a set only its sockets for which ready(revents) holds.
 template <typename Ready>
 int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready) {
@@ -237,7 +250,7 @@ int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready)
   u_int kept = 0;
   for (u_int i = 0; i < set->fd_count; ++i) {
     const ::pollfd& p = list.fds[where[i]];
-    if (kind_of(p.fd) != kFreshTcp && ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
+    if (ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
   }
   set->fd_count = kept;
   return static_cast<int>(kept);
@@ -490,7 +503,7 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
   PollList list;
   int where[3][win::kSetSize];
   if (!gather(readfds, POLLIN, list, where[0]) || !gather(writefds, POLLOUT, list, where[1]) ||
-      !gather(exceptfds, POLLPRI, list, where[2]))
+      !gather(exceptfds, POLLPRI, list, where[2]) || !leave_out_fresh(list))
     return fail(WSAENOTSOCK);
 
   const int wait_ms = poll_timeout_ms(timeout);
