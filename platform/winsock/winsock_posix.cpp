@@ -61,7 +61,9 @@ thread_local char ntoa_text[16];
 // What the stand-in knows of each descriptor it made. The platform reports a
 // TCP socket that never connected or listened as not ready, where poll()
 // reports it hung up.
-enum : uint8_t { kOther = 0, kFreshTcp = 1, kEngaged = 2 };
+// A closed socket stays kClosing until its descriptor is handed out again,
+// so that a call it woke can tell its end from the peer's.
+enum : uint8_t { kOther = 0, kFreshTcp = 1, kEngaged = 2, kClosing = 3 };
 constexpr int kTrackedDescriptors = 1 << 16;
 std::atomic<uint8_t> descriptor_kind[kTrackedDescriptors];
 
@@ -181,6 +183,24 @@ bool was_reset(int fd) {
   socklen_t length = sizeof info;
   if (::getsockopt(fd, ::IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
   return kind_of(fd) == kEngaged && info.tcpi_state == TCP_CLOSE;
+}
+
+// The platform's close ends the calls other threads are making on the
+// socket; on Linux close() leaves them waiting, so the socket is shut down
+// first. Its sending side only when no bytes are unread: the close of such a
+// socket resets the connection, and a shut-down would send an orderly end
+// before the reset.
+void wake_waiting_calls(int fd) {
+  set_kind(fd, kClosing);
+  int unread = 0;
+  if (::ioctl(fd, FIONREAD, &unread) != 0) unread = 0;
+  ::shutdown(fd, unread > 0 ? SHUT_RD : SHUT_RDWR);
+}
+
+// The error of a failed call, WSAEINTR when another thread's close ended it.
+int call_error(int fd, int e) {
+  if (e != EBADF && e != ENOTSOCK && kind_of(fd) == kClosing) return WSAEINTR;
+  return wsa_error_of(e);
 }
 
 int poll_timeout_ms(const timeval* timeout) {
@@ -420,7 +440,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
     accepted = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &length,
                          SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
   } while (accepted < 0 && (errno == EINTR || errno == ECONNABORTED));
-  if (accepted < 0) return fail_socket(wsa_error_of(errno));
+  if (accepted < 0) return fail_socket(call_error(fd, errno));
   set_kind(accepted, kEngaged);
   if (addr) {
     from_posix(peer, reinterpret_cast<sockaddr_in*>(addr));
@@ -433,7 +453,7 @@ int closesocket(SOCKET s) {
   if (!started()) return fail(WSANOTINITIALISED);
   int fd = fd_of(s);
   if (!is_socket(fd)) return fail(WSAENOTSOCK);
-  set_kind(fd, kOther);
+  wake_waiting_calls(fd);
   if (::close(fd) != 0) return fail_errno();
   return 0;
 }
@@ -470,7 +490,7 @@ int send(SOCKET s, const char* buf, int len, int flags) {
   } while (sent < 0 && errno == EINTR);
   if (sent < 0) {
     if (errno == EPIPE && kind_of(fd) == kFreshTcp) return fail(WSAENOTCONN);
-    return fail_errno();
+    return fail(call_error(fd, errno));
   }
   return static_cast<int>(sent);
 }
@@ -484,7 +504,8 @@ int recv(SOCKET s, char* buf, int len, int flags) {
   do {
     received = ::recv(fd, buf, static_cast<size_t>(len), flags);
   } while (received < 0 && errno == EINTR);
-  if (received < 0) return fail_errno();
+  if (received < 0) return fail(call_error(fd, errno));
+  if (received == 0 && len > 0 && kind_of(fd) == kClosing) return fail(WSAEINTR);
   if (received == 0 && len > 0 && was_reset(fd)) return fail(WSAECONNRESET);
   return static_cast<int>(received);
 }
