@@ -75,6 +75,41 @@ uint8_t kind_of(int fd) {
   return descriptor_kind[fd].load(std::memory_order_relaxed);
 }
 
+// The calls in progress on each descriptor, so that a close waits until the
+// calls it woke have left the system call before the descriptor can be
+// handed out again.
+std::atomic<uint16_t> calls_in_progress[kTrackedDescriptors];
+
+void note_call(int fd, int change) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return;
+  if (change > 0)
+    calls_in_progress[fd].fetch_add(1, std::memory_order_acq_rel);
+  else
+    calls_in_progress[fd].fetch_sub(1, std::memory_order_release);
+}
+
+class InProgress {
+ public:
+  explicit InProgress(int fd) : fd_(fd) { note_call(fd_, +1); }
+  ~InProgress() { note_call(fd_, -1); }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+
+ private:
+  int fd_;
+};
+
+// True once no call is in progress on fd, false if that takes longer than limit.
+bool wait_until_idle(int fd, std::chrono::milliseconds limit) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return true;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (calls_in_progress[fd].load(std::memory_order_acquire) != 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(1000);
+  }
+  return true;
+}
+
 int wsa_error_of(int e) {
   switch (e) {
     case EINTR: return WSAEINTR;
@@ -187,14 +222,18 @@ bool was_reset(int fd) {
 
 // The platform's close ends the calls other threads are making on the
 // socket; on Linux close() leaves them waiting, so the socket is shut down
-// first. Its sending side only when no bytes are unread: the close of such a
-// socket resets the connection, and a shut-down would send an orderly end
-// before the reset.
+// first, and closed once they have returned. The sending side is shut only
+// when no bytes are unread (the close of such a socket resets the
+// connection, and a shut-down would send an orderly end first), unless a
+// call is still waiting then, a send for a full connection.
 void wake_waiting_calls(int fd) {
   set_kind(fd, kClosing);
   int unread = 0;
   if (::ioctl(fd, FIONREAD, &unread) != 0) unread = 0;
   ::shutdown(fd, unread > 0 ? SHUT_RD : SHUT_RDWR);
+  if (wait_until_idle(fd, std::chrono::milliseconds(50))) return;
+  ::shutdown(fd, SHUT_RDWR);
+  wait_until_idle(fd, std::chrono::milliseconds(1000));
 }
 
 // The error of a failed call, WSAEINTR when another thread's close ended it.
@@ -388,7 +427,8 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   ::sockaddr_in to;
   if (!to_posix(name, namelen, &to)) return fail(WSAEFAULT);
   set_kind(fd, kEngaged);
-  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail_errno();
+  InProgress call(fd);
+  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail(call_error(fd, errno));
   return 0;
 }
 
@@ -436,6 +476,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
   ::sockaddr_in peer;
   socklen_t length = sizeof peer;
   int accepted;
+  InProgress call(fd);
   do {
     accepted = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &length,
                          SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
@@ -485,6 +526,7 @@ int send(SOCKET s, const char* buf, int len, int flags) {
   if (fd < 0) return fail(WSAENOTSOCK);
   if (len < 0) return fail(WSAEINVAL);
   ssize_t sent;
+  InProgress call(fd);
   do {
     sent = ::send(fd, buf, static_cast<size_t>(len), flags | MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
@@ -501,6 +543,7 @@ int recv(SOCKET s, char* buf, int len, int flags) {
   if (fd < 0) return fail(WSAENOTSOCK);
   if (len < 0) return fail(WSAEINVAL);
   ssize_t received;
+  InProgress call(fd);
   do {
     received = ::recv(fd, buf, static_cast<size_t>(len), flags);
   } while (received < 0 && errno == EINTR);
@@ -530,6 +573,7 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
   const int wait_ms = poll_timeout_ms(timeout);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
   int polled;
+  for (int j = 0; j < list.count; ++j) note_call(list.fds[j].fd, +1);
   for (;;) {
     int remaining = wait_ms;
     if (wait_ms > 0) {
@@ -539,7 +583,9 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
     polled = ::poll(list.fds, static_cast<nfds_t>(list.count), remaining);
     if (polled >= 0 || errno != EINTR) break;
   }
-  if (polled < 0) return fail_errno();
+  const int poll_error = errno;
+  for (int j = 0; j < list.count; ++j) note_call(list.fds[j].fd, -1);
+  if (polled < 0) return fail(wsa_error_of(poll_error));
   for (int j = 0; j < list.count; ++j)
     if (list.fds[j].revents & POLLNVAL) return fail(WSAENOTSOCK);
 
