@@ -178,6 +178,19 @@ TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
 
+// Address 0 names no remote machine: Windows refuses the connection where
+// Linux would reach this one. Wine's answer has not been measured.
+TEST_F(Net, ConnectToAddressZeroFailsEvenWithAListener) {
+  if (nettest::running_under_wine()) GTEST_SKIP() << "not measured under Wine";
+  int l = listener();
+  ASSERT_EQ(l, 1);
+  for (const char* zero : {"0.0.0.0", "0"}) {
+    SCOPED_TRACE(zero);
+    EXPECT_EQ(zorv_connect(zero, port_), -4);
+    EXPECT_EQ(zorv_avail_socket(), 2);
+  }
+}
+
 TEST_F(Net, ArgumentChecks) {
   EXPECT_EQ(zorv_connect(nullptr, 80), -1);
   EXPECT_EQ(zorv_connect(kLoopback, 0), -1);

@@ -426,6 +426,8 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   if (fd < 0) return fail(WSAENOTSOCK);
   ::sockaddr_in to;
   if (!to_posix(name, namelen, &to)) return fail(WSAEFAULT);
+  // Linux takes address 0 (or port 0) for this machine; the platform refuses it.
+  if (to.sin_addr.s_addr == 0 || to.sin_port == 0) return fail(WSAEADDRNOTAVAIL);
   set_kind(fd, kEngaged);
   InProgress call(fd);
   if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail(call_error(fd, errno));

@@ -299,6 +299,21 @@ TEST_F(Winsock, RefusedConnectAndClosingAnswers) {
   EXPECT_EQ(connect(c, as_sa(at), sizeof at), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
   EXPECT_EQ(closesocket(c), 0);
+  // The address 0 and the port 0 name no remote end, even with a listener there.
+  SOCKET live = listener(&at);
+  for (bool zero_address : {true, false}) {
+    SCOPED_TRACE(zero_address ? "address 0" : "port 0");
+    sockaddr_in to = at;
+    if (zero_address)
+      to.sin_addr.s_addr = htonl(INADDR_ANY);
+    else
+      to.sin_port = 0;
+    c = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(c, as_sa(to), sizeof to), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEADDRNOTAVAIL);
+    EXPECT_EQ(closesocket(c), 0);
+  }
+  closesocket(live);
   EXPECT_EQ(closesocket(c), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
