@@ -119,7 +119,7 @@ TEST_F(Net, EntryHeldByAWaitingAcceptIsInvisibleToOtherCallers) {
 // A disconnect from another thread ends a call waiting on that handle, as
 // closing a socket does on the platform; a game stops its network thread so.
 TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
-  enum Call { kAccept, kReceive, kWait };
+  enum Call { kAccept, kReceive, kWait, kSend };
   struct Case {
     const char* name;
     Call call;
@@ -128,6 +128,7 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       {"accept", kAccept, {-16}},
       {"receive", kReceive, {-10}},
       {"wait", kWait, {1, -3}},  // reported ready, or the wait refused
+      {"send into a full connection, with bytes unread", kSend, {-11}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,15 +136,26 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
     Pair p;
     if (c.call != kAccept) p = pair(l);
     const int waited_on = c.call == kAccept ? l : p.server;
+    if (c.call == kSend) {
+      ASSERT_EQ(zorv_send_msg("x", 1, p.client), 1);
+      int list[1] = {p.server}, count = 1;
+      ASSERT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), 1);
+    }
     std::atomic<bool> done{false};
     int result = 0;
     std::thread waiting([&] {
       char byte;
       int list[1] = {waited_on}, count = 1;
+      std::vector<char> chunk(c.call == kSend ? 1 << 20 : 0);
       switch (c.call) {
         case kAccept: result = zorv_accept(waited_on); break;
         case kReceive: result = zorv_recv_msg(&byte, 1, waited_on); break;
         case kWait: result = zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr); break;
+        case kSend:
+          // Nobody reads: the sends soon wait for room.
+          for (int i = 0; i < 256 && result >= 0; ++i)
+            result = zorv_send_msg(chunk.data(), static_cast<int>(chunk.size()), waited_on);
+          break;
       }
       done = true;
     });
@@ -155,10 +167,13 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       // Release it through the socket it still waits on, to end the test.
       if (c.call == kAccept)
         zorv_connect(kLoopback, port_);
+      else if (c.call == kSend)
+        zorv_disconnect(p.client);  // the reset fails the send
       else
         zorv_send_msg("x", 1, p.client);
     }
     waiting.join();
+    if (c.call == kSend && result > 0) result = 0;  // every chunk went: the sends never waited
     if (c.call == kReceive && nettest::running_under_wine()) {
       EXPECT_LE(result, 0);
     } else {

@@ -225,7 +225,7 @@ bool was_reset(int fd) {
 // first, and closed once they have returned. The sending side is shut only
 // when no bytes are unread (the close of such a socket resets the
 // connection, and a shut-down would send an orderly end first), unless a
-// call is still waiting then, a send for a full connection.
+// call is still in progress after a short while.
 void wake_waiting_calls(int fd) {
   set_kind(fd, kClosing);
   int unread = 0;
