@@ -25,23 +25,31 @@ check_bmp() {
 
 mkdir -p "$work/one" && cd "$work/one" || exit 1
 for run in 1 2; do
-  out=$("$demo" --frames 120 --screenshot shot.bmp) || fail "demo run $run exited with $?"
+  frames=$((run == 1 ? 300 : 60))
+  out=$("$demo" --frames $frames --screenshot shot.bmp) || fail "demo run $run exited with $?"
   echo "$out"
-  [[ $out == "run $run: frames 120,"* ]] || fail "run $run summary: $out"
+  [[ $out == "run $run: frames $frames,"* ]] || fail "run $run summary: $out"
+  [ $run -eq 1 ] && first=$out
 done
 check_bmp shot.bmp
 grep -q $'\tdemo: starting$' zorvlog.txt || fail "log has no start line"
-grep -q $'\tdemo: 120 frames, ' zorvlog.txt || fail "log has no summary line"
-grep -q 'sounds played [1-9]' <<<"$out" || fail "no sound played: $out"
+grep -q $'\tdemo: 60 frames, ' zorvlog.txt || fail "log has no summary line"
+grep -q 'sounds played [1-9]' <<<"$first" || fail "no sound played in 300 frames: $first"
 
-# Two demos over loopback on a port picked at random.
-port=$((20000 + RANDOM % 30000))
-mkdir -p "$work/host" "$work/join"
-(cd "$work/host" && "$demo" --frames 240 --host "$port" --screenshot host.bmp >out.txt 2>&1) &
-host=$!
-sleep 0.3
-(cd "$work/join" && "$demo" --frames 240 --join "127.0.0.1:$port" >out.txt 2>&1) || fail "joining demo failed: $(cat "$work/join/out.txt")"
-wait "$host" || fail "hosting demo failed: $(cat "$work/host/out.txt")"
+# Two demos over loopback, on a port below the ephemeral range; another port
+# is tried when something else holds it.
+for attempt in 1 2 3; do
+  port=$((20000 + RANDOM % 12000))
+  rm -rf "$work/host" "$work/join"
+  mkdir -p "$work/host" "$work/join"
+  (cd "$work/host" && "$demo" --frames 240 --host "$port" --screenshot host.bmp >out.txt 2>&1) &
+  host=$!
+  sleep 0.3
+  (cd "$work/join" && "$demo" --frames 240 --join "127.0.0.1:$port" >out.txt 2>&1) || fail "joining demo failed: $(cat "$work/join/out.txt")"
+  wait "$host" || fail "hosting demo failed: $(cat "$work/host/out.txt")"
+  grep -q "cannot listen on port" "$work/host/zorvlog.txt" || break
+  echo "port $port is taken; trying another"
+done
 cat "$work/host/out.txt" "$work/join/out.txt"
 for side in host join; do
   grep -Eq 'bytes received [1-9][0-9]*' "$work/$side/out.txt" || fail "$side received nothing"

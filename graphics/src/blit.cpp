@@ -169,11 +169,22 @@ void copy(const Copy& c, int colour_key) {
   }
 }
 
+bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
+
+// A surface made at another display depth may hold fewer bytes per pixel than
+// the depth's: its rows are then too short for the pixel code.
+bool rows_hold(const DDSURFACEDESC& desc, int bytes) {
+  return desc.lPitch >= 0 && static_cast<uint64_t>(desc.dwWidth) * static_cast<uint64_t>(bytes) <=
+                                 static_cast<uint64_t>(desc.lPitch);
+}
+
 // Source and destination on one surface: the platform grants one lock only,
 // so lock the rectangle that covers both.
 int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
-  RECT lock_rect = dr;
-  if (width > 0 && height > 0) {
+  // A rectangle that wrapped past the int range (or has a negative size) goes
+  // to the lock as it is, to be refused; a cover of it would hide it.
+  RECT lock_rect = inverted(dr) ? dr : sr;
+  if (!inverted(sr) && !inverted(dr)) {
     lock_rect.left = sr.left < dr.left ? sr.left : dr.left;
     lock_rect.top = sr.top < dr.top ? sr.top : dr.top;
     lock_rect.right = sr.right > dr.right ? sr.right : dr.right;
@@ -186,6 +197,10 @@ int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int
     return -3;
   }
   const int b = graph.depth / 8;
+  if (!rows_hold(desc, b)) {
+    surface->Unlock(nullptr);
+    return -7;
+  }
   uint8_t* base = static_cast<uint8_t*>(desc.lpSurface);
   Copy c;
   c.dp = c.sp = desc.lPitch;
@@ -231,6 +246,11 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
     store_error(hr);
     return -3;
   }
+  if (!rows_hold(dd, graph.depth / 8) || !rows_hold(sd, graph.depth / 8)) {
+    source->Unlock(nullptr);
+    dest->Unlock(nullptr);
+    return -7;
+  }
   Copy c;
   c.d = static_cast<uint8_t*>(dd.lpSurface);
   c.s = static_cast<const uint8_t*>(sd.lpSurface);
@@ -263,7 +283,8 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
   }
   // A pixel off the surface is the caller's mistake, not the platform's: -7,
   // the last error untouched.
-  if (static_cast<uint32_t>(x) >= desc.dwWidth || static_cast<uint32_t>(y) >= desc.dwHeight) {
+  if (static_cast<uint32_t>(x) >= desc.dwWidth || static_cast<uint32_t>(y) >= desc.dwHeight ||
+      !rows_hold(desc, graph.depth / 8)) {
     surface->Unlock(nullptr);
     return -7;
   }

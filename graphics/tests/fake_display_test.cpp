@@ -93,6 +93,7 @@ struct ModeFailure {
   const char* function;
   winplat::HRESULT hr;
   int result, last_error;
+  std::vector<std::string> released;  // by the next set_mode, before its new chain
 };
 
 class SetModeFails : public FakeGraph, public ::testing::WithParamInterface<ModeFailure> {};
@@ -108,12 +109,20 @@ TEST_P(SetModeFails, ReturnsItsCodeStoresTheErrorAndSetsNoDisplay) {
   EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 0, 0, -1), -7);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
+  // A later mode lets go of whatever the failed one left, once.
+  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  std::vector<std::string> released;
+  for (const std::string& call : fake::trace())
+    if (call.find(".Release") != std::string::npos) released.push_back(call);
+  EXPECT_EQ(released, GetParam().released);
+  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 1), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Platform, SetModeFails,
-                         ::testing::Values(ModeFailure{"SetDisplayMode", E_NOTIMPL, -6, -16385},
-                                           ModeFailure{"CreateSurface", DDERR_SURFACELOST, -3, -450},
-                                           ModeFailure{"GetAttachedSurface", DDERR_WASSTILLDRAWING, -3, -540}));
+                         ::testing::Values(ModeFailure{"SetDisplayMode", E_NOTIMPL, -6, -16385, {}},
+                                           ModeFailure{"CreateSurface", DDERR_SURFACELOST, -3, -450, {}},
+                                           ModeFailure{"GetAttachedSurface", DDERR_WASSTILLDRAWING, -3, -540,
+                                                       {"primary.Release"}}));
 
 TEST_F(FakeGraph, LastErrorSurvivesSuccessAndIsOverwrittenByTheNextFailure) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);

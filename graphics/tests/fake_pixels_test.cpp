@@ -230,6 +230,63 @@ TEST_F(FakeGraph, BadHandlesAndEmptyRectanglesLockNothing) {
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 }
 
+// Right or bottom edges past the int range wrap around to inverted
+// rectangles: the lock must see them so, on one surface as on two.
+struct Wrap {
+  int src, dst, sx, sy, dx, dy, w, h;
+};
+
+TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
+  display(16, 16, 32);
+  ASSERT_EQ(zorv_graph_create_virtual(12, 10), 1);
+  ASSERT_EQ(zorv_graph_create_virtual(12, 10), 2);
+  fill("surface1", 0x11);
+  fill("surface2", 0xAB);
+  const int far = 0x7FFFFFFF - 5;
+  const Wrap cases[] = {
+      {1, 1, 0, 0, far, 0, 10, 4}, {1, 1, far, 0, 0, 0, 10, 4}, {1, 1, 0, 0, 0, far, 4, 10},
+      {1, 1, 0, far, 0, 0, 4, 10}, {1, 2, 0, 0, far, 0, 10, 4}, {1, 2, far, 0, 0, 0, 10, 4},
+  };
+  for (const Wrap& c : cases)
+    for (int key : {-1, 0}) {
+      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), -3)
+          << c.src << "->" << c.dst << " " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy;
+      EXPECT_EQ(zorv_graph_get_last_error(), -87);
+    }
+  for (const char* name : {"surface1", "surface2"}) {
+    fake::Pixels p = fake::surface_pixels(name);
+    for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], name[7] == '1' ? 0x11 : 0xAB) << name;
+  }
+  size_t granted = 0;
+  for (const auto& c : fake::calls_of("Lock")) granted += c.result == DD_OK;
+  EXPECT_EQ(fake::calls_of("Unlock").size(), granted);
+}
+
+// Off-screen surfaces outlive a mode change; one made at 16 bits has rows too
+// short for 32-bit pixels and is refused, not overrun.
+TEST_F(FakeGraph, SurfacesOfAShallowerEarlierModeAreNotOverrun) {
+  display(64, 64, 16);
+  ASSERT_EQ(zorv_graph_create_virtual(10, 10), 1);
+  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  ASSERT_EQ(zorv_graph_create_virtual(10, 10), 2);
+  fill("surface1", 0x11);
+  fill("surface2", 0x22);
+  fake::clear_calls();
+  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), -7);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), -7);
+  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), -7);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), -7);
+  EXPECT_EQ(fake::calls_of("Unlock").size(), fake::calls_of("Lock").size());
+  EXPECT_EQ(zorv_graph_get_last_error(), 0);
+  for (const char* name : {"surface1", "surface2"}) {
+    fake::Pixels p = fake::surface_pixels(name);
+    for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], name[7] == '1' ? 0x11 : 0x22) << name;
+  }
+  // The surfaces of the mode in force are drawn as before.
+  EXPECT_EQ(zorv_graph_virblit(2, 0, 0, 0, 10, 10, 0, 0, -1), 1);
+  EXPECT_EQ(get("back2", 9, 9), 0x22222222u);
+}
+
 // Copies within one surface, against a copy made through a temporary.
 struct Shift {
   int sx, sy, dx, dy, w, h, key;

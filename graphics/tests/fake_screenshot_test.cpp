@@ -67,6 +67,26 @@ TEST_F(FakeGraph, ScreenshotWritesTheHeadersAndLocksThePrimaryReadOnly) {
   EXPECT_EQ(zorv_graph_get_last_error(), 0);  // still-drawing answers are not failures
 }
 
+// Widths 3, 4 and 5 have rows of 12, 12 and 16 bytes: 3, 0 and 1 zero bytes
+// after the pixels, which are all 0x5A here.
+TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
+  for (int width : {3, 4, 5}) {
+    SCOPED_TRACE(width);
+    fake::reset();
+    zorv::graph = zorv::GraphState{};
+    display(width, 2, 32);
+    fill("primary", 0x5A);
+    std::string path = bmp::temp_path("stride.bmp");
+    ASSERT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+    std::vector<uint8_t> f = bmp::read_file(path);
+    const size_t stride = (3 * width + 3) / 4 * 4;
+    ASSERT_EQ(f.size(), 54 + 2 * stride);
+    EXPECT_EQ(bmp::u32(f, 2), f.size());
+    for (size_t i = 54; i < f.size(); ++i)
+      EXPECT_EQ(f[i], (i - 54) % stride < 3u * width ? 0x5A : 0) << "byte " << i;
+  }
+}
+
 TEST_F(FakeGraph, ScreenshotFailures) {
   std::string path = bmp::temp_path("fail.bmp");
   // Nothing on screen: -4 and no file, before init and without a mode.

@@ -2,6 +2,7 @@
 #include <zorv_net.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "table.h"
@@ -73,11 +74,13 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
   const int nr = count_of(read_list, read_count);
   const int nw = count_of(write_list, write_count);
   const int na = count_of(accept_list, accept_count);
-  const size_t total = static_cast<size_t>(nr) + nw + na;
+  // Three counts near INT_MAX (lists that share storage) overflow a 32-bit size.
+  const unsigned long long total = 0ull + nr + nw + na;
   Watched local[kLocalWatched];
   Watched* watched = local;
-  if (total > static_cast<size_t>(kLocalWatched)) {
-    watched = static_cast<Watched*>(std::malloc(total * sizeof(Watched)));
+  if (total > static_cast<unsigned long long>(kLocalWatched)) {
+    if (total > SIZE_MAX / sizeof(Watched)) return -3;
+    watched = static_cast<Watched*>(std::malloc(static_cast<size_t>(total) * sizeof(Watched)));
     if (!watched) return -3;
   }
   Watched* reads = watched;

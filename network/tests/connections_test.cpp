@@ -1,5 +1,6 @@
 // The socket table and connections over 127.0.0.1, through the public
 // exports only, against whichever platform the library was built for.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -115,12 +116,94 @@ TEST_F(Net, EntryHeldByAWaitingAcceptIsInvisibleToOtherCallers) {
   EXPECT_STREQ(zorv_net_getpeer(accepted), "127.0.0.1");
 }
 
+// A disconnect from another thread ends a call waiting on that handle, as
+// closing a socket does on the platform; a game stops its network thread so.
+TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
+  enum Call { kAccept, kReceive, kWait, kSend };
+  struct Case {
+    const char* name;
+    Call call;
+    std::vector<int> results;  // any of these
+  } cases[] = {
+      {"accept", kAccept, {-16}},
+      {"receive", kReceive, {-10}},
+      {"wait", kWait, {1, -3}},  // reported ready, or the wait refused
+      {"send into a full connection, with bytes unread", kSend, {-11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int l = listener();
+    Pair p;
+    if (c.call != kAccept) p = pair(l);
+    const int waited_on = c.call == kAccept ? l : p.server;
+    if (c.call == kSend) {
+      ASSERT_EQ(zorv_send_msg("x", 1, p.client), 1);
+      int list[1] = {p.server}, count = 1;
+      ASSERT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), 1);
+    }
+    std::atomic<bool> done{false};
+    int result = 0;
+    std::thread waiting([&] {
+      char byte;
+      int list[1] = {waited_on}, count = 1;
+      std::vector<char> chunk(c.call == kSend ? 1 << 20 : 0);
+      switch (c.call) {
+        case kAccept: result = zorv_accept(waited_on); break;
+        case kReceive: result = zorv_recv_msg(&byte, 1, waited_on); break;
+        case kWait: result = zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr); break;
+        case kSend:
+          // Nobody reads: the sends soon wait for room.
+          for (int i = 0; i < 256 && result >= 0; ++i)
+            result = zorv_send_msg(chunk.data(), static_cast<int>(chunk.size()), waited_on);
+          break;
+      }
+      done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it start waiting
+    EXPECT_EQ(zorv_disconnect(waited_on), 0);
+    for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done) << "the call still waits on a closed handle";
+    if (!done) {
+      // Release it through the socket it still waits on, to end the test.
+      if (c.call == kAccept)
+        zorv_connect(kLoopback, port_);
+      else if (c.call == kSend)
+        zorv_disconnect(p.client);  // the reset fails the send
+      else
+        zorv_send_msg("x", 1, p.client);
+    }
+    waiting.join();
+    if (c.call == kSend && result > 0) result = 0;  // every chunk went: the sends never waited
+    if (c.call == kReceive && nettest::running_under_wine()) {
+      EXPECT_LE(result, 0);
+    } else {
+      const bool expected = std::find(c.results.begin(), c.results.end(), result) != c.results.end();
+      EXPECT_TRUE(expected) << "the call gave " << result;
+    }
+    zorv_disconnect(l);
+    if (c.call != kAccept) zorv_disconnect(p.client);
+  }
+}
+
 TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
   int l = listener();
   ASSERT_EQ(zorv_disconnect(l), 0);  // nothing listens on port_ now
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(zorv_connect(kLoopback, port_), -4);
   EXPECT_EQ(zorv_avail_socket(), 1);
+}
+
+// Address 0 names no remote machine: Windows refuses the connection where
+// Linux would reach this one. Wine's answer has not been measured.
+TEST_F(Net, ConnectToAddressZeroFailsEvenWithAListener) {
+  if (nettest::running_under_wine()) GTEST_SKIP() << "not measured under Wine";
+  int l = listener();
+  ASSERT_EQ(l, 1);
+  for (const char* zero : {"0.0.0.0", "0"}) {
+    SCOPED_TRACE(zero);
+    EXPECT_EQ(zorv_connect(zero, port_), -4);
+    EXPECT_EQ(zorv_avail_socket(), 2);
+  }
 }
 
 TEST_F(Net, ArgumentChecks) {

@@ -61,7 +61,9 @@ thread_local char ntoa_text[16];
 // What the stand-in knows of each descriptor it made. The platform reports a
 // TCP socket that never connected or listened as not ready, where poll()
 // reports it hung up.
-enum : uint8_t { kOther = 0, kFreshTcp = 1, kEngaged = 2 };
+// A closed socket stays kClosing until its descriptor is handed out again,
+// so that a call it woke can tell its end from the peer's.
+enum : uint8_t { kOther = 0, kFreshTcp = 1, kEngaged = 2, kClosing = 3 };
 constexpr int kTrackedDescriptors = 1 << 16;
 std::atomic<uint8_t> descriptor_kind[kTrackedDescriptors];
 
@@ -71,6 +73,41 @@ void set_kind(int fd, uint8_t kind) {
 uint8_t kind_of(int fd) {
   if (fd < 0 || fd >= kTrackedDescriptors) return kOther;
   return descriptor_kind[fd].load(std::memory_order_relaxed);
+}
+
+// The calls in progress on each descriptor, so that a close waits until the
+// calls it woke have left the system call before the descriptor can be
+// handed out again.
+std::atomic<uint16_t> calls_in_progress[kTrackedDescriptors];
+
+void note_call(int fd, int change) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return;
+  if (change > 0)
+    calls_in_progress[fd].fetch_add(1, std::memory_order_acq_rel);
+  else
+    calls_in_progress[fd].fetch_sub(1, std::memory_order_release);
+}
+
+class InProgress {
+ public:
+  explicit InProgress(int fd) : fd_(fd) { note_call(fd_, +1); }
+  ~InProgress() { note_call(fd_, -1); }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+
+ private:
+  int fd_;
+};
+
+// True once no call is in progress on fd, false if that takes longer than limit.
+bool wait_until_idle(int fd, std::chrono::milliseconds limit) {
+  if (fd < 0 || fd >= kTrackedDescriptors) return true;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (calls_in_progress[fd].load(std::memory_order_acquire) != 0) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(1000);
+  }
+  return true;
 }
 
 int wsa_error_of(int e) {
@@ -183,6 +220,28 @@ bool was_reset(int fd) {
   return kind_of(fd) == kEngaged && info.tcpi_state == TCP_CLOSE;
 }
 
+// The platform's close ends the calls other threads are making on the
+// socket; on Linux close() leaves them waiting, so the socket is shut down
+// first, and closed once they have returned. The sending side is shut only
+// when no bytes are unread (the close of such a socket resets the
+// connection, and a shut-down would send an orderly end first), unless a
+// call is still in progress after a short while.
+void wake_waiting_calls(int fd) {
+  set_kind(fd, kClosing);
+  int unread = 0;
+  if (::ioctl(fd, FIONREAD, &unread) != 0) unread = 0;
+  ::shutdown(fd, unread > 0 ? SHUT_RD : SHUT_RDWR);
+  if (wait_until_idle(fd, std::chrono::milliseconds(50))) return;
+  ::shutdown(fd, SHUT_RDWR);
+  wait_until_idle(fd, std::chrono::milliseconds(1000));
+}
+
+// The error of a failed call, WSAEINTR when another thread's close ended it.
+int call_error(int fd, int e) {
+  if (e != EBADF && e != ENOTSOCK && kind_of(fd) == kClosing) return WSAEINTR;
+  return wsa_error_of(e);
+}
+
 int poll_timeout_ms(const timeval* timeout) {
   if (!timeout) return -1;
   long long ms = static_cast<long long>(timeout->tv_sec) * 1000 + (timeout->tv_usec + 999) / 1000;
@@ -230,6 +289,19 @@ bool gather(const fd_set* set, short events, PollList& list, int* where) {
   return true;
 }
 
+// A TCP socket that never connected or listened is left out of the poll (a
+// negative descriptor, which poll() skips): it must neither end the wait with
+// its hang-up nor count as ready. False if such a descriptor is not open.
+bool leave_out_fresh(PollList& list) {
+  for (int j = 0; j < list.count; ++j) {
+    ::pollfd& p = list.fds[j];
+    if (kind_of(p.fd) != kFreshTcp) continue;
+    if (::fcntl(p.fd, F_GETFD) < 0) return false;
+    p.fd = -1;
+  }
+  return true;
+}
+
 // Leaves in a set only its sockets for which ready(revents) holds.
 template <typename Ready>
 int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready) {
@@ -237,7 +309,7 @@ int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready)
   u_int kept = 0;
   for (u_int i = 0; i < set->fd_count; ++i) {
     const ::pollfd& p = list.fds[where[i]];
-    if (kind_of(p.fd) != kFreshTcp && ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
+    if (ready(p.revents)) set->fd_array[kept++] = set->fd_array[i];
   }
   set->fd_count = kept;
   return static_cast<int>(kept);
@@ -354,8 +426,11 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   if (fd < 0) return fail(WSAENOTSOCK);
   ::sockaddr_in to;
   if (!to_posix(name, namelen, &to)) return fail(WSAEFAULT);
+  // Linux takes address 0 (or port 0) for this machine; the platform refuses it.
+  if (to.sin_addr.s_addr == 0 || to.sin_port == 0) return fail(WSAEADDRNOTAVAIL);
   set_kind(fd, kEngaged);
-  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail_errno();
+  InProgress call(fd);
+  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail(call_error(fd, errno));
   return 0;
 }
 
@@ -403,11 +478,12 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
   ::sockaddr_in peer;
   socklen_t length = sizeof peer;
   int accepted;
+  InProgress call(fd);
   do {
     accepted = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &length,
                          SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
   } while (accepted < 0 && (errno == EINTR || errno == ECONNABORTED));
-  if (accepted < 0) return fail_socket(wsa_error_of(errno));
+  if (accepted < 0) return fail_socket(call_error(fd, errno));
   set_kind(accepted, kEngaged);
   if (addr) {
     from_posix(peer, reinterpret_cast<sockaddr_in*>(addr));
@@ -420,7 +496,7 @@ int closesocket(SOCKET s) {
   if (!started()) return fail(WSANOTINITIALISED);
   int fd = fd_of(s);
   if (!is_socket(fd)) return fail(WSAENOTSOCK);
-  set_kind(fd, kOther);
+  wake_waiting_calls(fd);
   if (::close(fd) != 0) return fail_errno();
   return 0;
 }
@@ -452,12 +528,13 @@ int send(SOCKET s, const char* buf, int len, int flags) {
   if (fd < 0) return fail(WSAENOTSOCK);
   if (len < 0) return fail(WSAEINVAL);
   ssize_t sent;
+  InProgress call(fd);
   do {
     sent = ::send(fd, buf, static_cast<size_t>(len), flags | MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
   if (sent < 0) {
     if (errno == EPIPE && kind_of(fd) == kFreshTcp) return fail(WSAENOTCONN);
-    return fail_errno();
+    return fail(call_error(fd, errno));
   }
   return static_cast<int>(sent);
 }
@@ -468,10 +545,12 @@ int recv(SOCKET s, char* buf, int len, int flags) {
   if (fd < 0) return fail(WSAENOTSOCK);
   if (len < 0) return fail(WSAEINVAL);
   ssize_t received;
+  InProgress call(fd);
   do {
     received = ::recv(fd, buf, static_cast<size_t>(len), flags);
   } while (received < 0 && errno == EINTR);
-  if (received < 0) return fail_errno();
+  if (received < 0) return fail(call_error(fd, errno));
+  if (received == 0 && len > 0 && kind_of(fd) == kClosing) return fail(WSAEINTR);
   if (received == 0 && len > 0 && was_reset(fd)) return fail(WSAECONNRESET);
   return static_cast<int>(received);
 }
@@ -490,12 +569,13 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
   PollList list;
   int where[3][win::kSetSize];
   if (!gather(readfds, POLLIN, list, where[0]) || !gather(writefds, POLLOUT, list, where[1]) ||
-      !gather(exceptfds, POLLPRI, list, where[2]))
+      !gather(exceptfds, POLLPRI, list, where[2]) || !leave_out_fresh(list))
     return fail(WSAENOTSOCK);
 
   const int wait_ms = poll_timeout_ms(timeout);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms < 0 ? 0 : wait_ms);
   int polled;
+  for (int j = 0; j < list.count; ++j) note_call(list.fds[j].fd, +1);
   for (;;) {
     int remaining = wait_ms;
     if (wait_ms > 0) {
@@ -505,7 +585,9 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
     polled = ::poll(list.fds, static_cast<nfds_t>(list.count), remaining);
     if (polled >= 0 || errno != EINTR) break;
   }
-  if (polled < 0) return fail_errno();
+  const int poll_error = errno;
+  for (int j = 0; j < list.count; ++j) note_call(list.fds[j].fd, -1);
+  if (polled < 0) return fail(wsa_error_of(poll_error));
   for (int j = 0; j < list.count; ++j)
     if (list.fds[j].revents & POLLNVAL) return fail(WSAENOTSOCK);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zorvplat/winsock.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -170,7 +171,9 @@ TEST_F(Winsock, NeverConnectedSocketIsNotReady) {
   r.fd_count = w.fd_count = 1;
   r.fd_array[0] = w.fd_array[0] = s;
   timeval t{0, 100 * 1000};
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(select(0, &r, &w, nullptr, &t), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90)) << "the wait ran its time";
   EXPECT_EQ(r.fd_count, 0u);
   EXPECT_EQ(w.fd_count, 0u);
   char byte = 0;
@@ -181,6 +184,31 @@ TEST_F(Winsock, NeverConnectedSocketIsNotReady) {
   EXPECT_EQ(listen(s, 5), SOCKET_ERROR) << "listening needs a bound socket";
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
   closesocket(s);
+}
+
+// A never-connected socket beside a listener must not end the wait early:
+// the wait lasts until the listener has a connection.
+TEST_F(Winsock, NeverConnectedSocketDoesNotCutAWaitShort) {
+  sockaddr_in at;
+  SOCKET l = listener(&at);
+  SOCKET fresh = socket(AF_INET, SOCK_STREAM, 0);
+  SOCKET c = INVALID_SOCKET;
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    c = connected_to(at);
+  });
+  fd_set r;
+  r.fd_count = 2;
+  r.fd_array[0] = fresh;
+  r.fd_array[1] = l;
+  timeval t{5, 0};
+  EXPECT_EQ(select(0, &r, nullptr, nullptr, &t), 1);
+  EXPECT_EQ(r.fd_count, 1u);
+  EXPECT_EQ(r.fd_array[0], l);
+  late.join();
+  closesocket(c);
+  closesocket(fresh);
+  closesocket(l);
 }
 
 TEST_F(Winsock, SelectWorksOnDescriptorsAbove1023) {
@@ -271,6 +299,21 @@ TEST_F(Winsock, RefusedConnectAndClosingAnswers) {
   EXPECT_EQ(connect(c, as_sa(at), sizeof at), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
   EXPECT_EQ(closesocket(c), 0);
+  // The address 0 and the port 0 name no remote end, even with a listener there.
+  SOCKET live = listener(&at);
+  for (bool zero_address : {true, false}) {
+    SCOPED_TRACE(zero_address ? "address 0" : "port 0");
+    sockaddr_in to = at;
+    if (zero_address)
+      to.sin_addr.s_addr = htonl(INADDR_ANY);
+    else
+      to.sin_port = 0;
+    c = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(c, as_sa(to), sizeof to), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEADDRNOTAVAIL);
+    EXPECT_EQ(closesocket(c), 0);
+  }
+  closesocket(live);
   EXPECT_EQ(closesocket(c), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
