@@ -128,10 +128,12 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       {"accept", kAccept, {-16}},
       {"receive", kReceive, {-10}},
       {"wait", kWait, {1, -3}},  // reported ready, or the wait refused
-      {"send into a full connection, with bytes unread", kSend, {-11}},
+      {"send into a full connection, with bytes unread", kSend, {-11}},  // last: skipped under Wine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.call == kSend && nettest::running_under_wine())
+      GTEST_SKIP() << "Wine's closesocket leaves a send that waits for room waiting (Windows ends it)";
     int l = listener();
     Pair p;
     if (c.call != kAccept) p = pair(l);
@@ -194,9 +196,9 @@ TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
 }
 
 // Address 0 names no remote machine: Windows refuses the connection where
-// Linux would reach this one. Wine's answer has not been measured.
+// Linux, and Wine with it, reaches this one.
 TEST_F(Net, ConnectToAddressZeroFailsEvenWithAListener) {
-  if (nettest::running_under_wine()) GTEST_SKIP() << "not measured under Wine";
+  if (nettest::running_under_wine()) GTEST_SKIP() << "Wine connects to address 0 as Linux does (Windows refuses it)";
   int l = listener();
   ASSERT_EQ(l, 1);
   for (const char* zero : {"0.0.0.0", "0"}) {
