@@ -7,5 +7,9 @@ out=$(mktemp "${TMPDIR:-/tmp}/zorv-wine-run.XXXXXX") || exit 1
 wine "$@" >"$out" 2>&1 </dev/null
 rc=$?
 cat "$out"
+if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
+  # With WINEDEBUG=-all a DLL that is not found fails without a word.
+  echo "wine-run: $1 exited with $rc and printed nothing (is every DLL on WINEPATH=$WINEPATH?)"
+fi
 rm -f "$out"
 exit $rc

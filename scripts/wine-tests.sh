@@ -11,6 +11,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-wine}
 [ $# -gt 0 ] && shift
+# Absolute, for WINEPATH.
+mkdir -p "$build" && build=$(cd "$build" && pwd)
 jobs=$(nproc)
 # The screen every test sees: the size DirectDraw accepts on bare Xvfb, and
 # the size of the Wine desktop inside which smaller modes work too.
