@@ -9,7 +9,7 @@ rc=$?
 cat "$out"
 if [ $rc -ne 0 ] && [ ! -s "$out" ]; then
   # With WINEDEBUG=-all a DLL that is not found fails without a word.
-  echo "wine-run: $1 exited with $rc and printed nothing (is every DLL on WINEPATH=$WINEPATH?)"
+  printf "wine-run: %s exited with %s and printed nothing (is every DLL on WINEPATH=%s?)\n" "$1" "$rc" "$WINEPATH"
 fi
 rm -f "$out"
 exit $rc
