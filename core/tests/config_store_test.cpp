@@ -79,9 +79,15 @@ TEST(ConfigStore, StringWithoutTerminatorGetsOneWhenThereIsRoom) {
   EXPECT_EQ(exact.substr(0, 4), "abc\x5a");
 }
 
-// A string whose size leaves out the NUL right after it is stored with that
-// NUL, so reading it back takes one byte more than was set.
-TEST(ConfigStore, StringSizedWithoutTheNulThatFollowsIsStoredWithIt) {
+// The platform's RegSetValueExA also stores the NUL that follows a string
+// whose size leaves it out (it reads the byte past the size); the stand-in
+// stores exactly the bytes given. Reading back takes one byte more there.
+TEST(ConfigStore, NulPastTheGivenSizeIsStoredOnlyByThePlatform) {
+#ifdef _WIN32
+  constexpr int kPast = 1;
+#else
+  constexpr int kPast = 0;
+#endif
   struct Case {
     const char* name;
     std::string memory;  // the caller's bytes, including what follows the value
@@ -90,9 +96,9 @@ TEST(ConfigStore, StringSizedWithoutTheNulThatFollowsIsStoredWithIt) {
   };
   const Case cases[] = {
       {"NotFollowedByNul", std::string("abcX", 4), 3, 3},
-      {"FollowedByNul", std::string("abc\0", 4), 3, 4},
+      {"FollowedByNul", std::string("abc\0", 4), 3, 3 + kPast},
       {"TerminatorCounted", std::string("abc\0\0", 5), 4, 4},
-      {"EmbeddedNul", std::string("ab\0cd\0", 6), 5, 6},
+      {"EmbeddedNul", std::string("ab\0cd\0", 6), 5, 5 + kPast},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +143,7 @@ TEST(ConfigStore, NamesAreNestedAndCaseInsensitive) {
   const std::string a = app("Nested\\Level\\Deep");
   ASSERT_EQ(set_text(a, "HighScore", "999"), 0);
   std::string upper = app("NESTED\\level\\DeEp");
-  char buffer[4] = {};  // the NUL after the three digits is stored too
+  char buffer[4] = {};  // room for the NUL the platform stores after the digits
   ASSERT_EQ(zorv_get_config(upper.c_str(), "HIGHSCORE", buffer, 4, 1), 0);
   EXPECT_STREQ(buffer, "999");
   // Setting under another case replaces the one value.

@@ -238,9 +238,6 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYT
   long long id = key_id(key);
   if (id < 0) return ERROR_INVALID_HANDLE;
   if (!data && size > 0) return ERROR_INVALID_PARAMETER;
-  // As on the platform: a string whose size leaves out the NUL that follows
-  // it is stored with that NUL (the byte past the size is read to see it).
-  if (type == REG_SZ && size > 0 && data[size - 1] != '\0' && data[size] == '\0') ++size;
   LONG status = ensure_store();
   if (status != ERROR_SUCCESS) return status;
   Statement up(
