@@ -271,8 +271,8 @@ class Device final : public IDirectSound {
     if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) return DSERR_UNSUPPORTED;  // only secondary buffers are mixed
     if (!desc->lpwfxFormat) return DSERR_INVALIDPARAM;
     if (HRESULT refused = check_format(*desc->lpwfxFormat)) return refused;
-    if (desc->dwBufferBytes < DSBSIZE_MIN || SoundBuffer::rounded_size(*desc) > DSBSIZE_MAX + 1)
-      return DSERR_INVALIDPARAM;
+    // The asked size is checked; rounding up to whole blocks may then pass DSBSIZE_MAX.
+    if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
     auto data = std::make_unique<SampleMemory>(SoundBuffer::rounded_size(*desc));
     if (!data->get()) return DSERR_OUTOFMEMORY;
     *out = new SoundBuffer(mixer_, *desc, std::move(data));

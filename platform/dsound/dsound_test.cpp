@@ -88,6 +88,7 @@ TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
       {"3 bytes", format(1, 22050, 8), 3, DSERR_INVALIDPARAM},
       {"adpcm", format(1, 22050, 4, 2), 400, DSERR_UNSUPPORTED},
       {"extensible", format(1, 22050, 16, 0xFFFE), 400, DSERR_INVALIDPARAM},
+      {"0x10000000 bytes", s16, 0x10000000, DSERR_INVALIDPARAM},
       {"4 bytes", s16, 4, DS_OK},
       {"wrong but nonzero byte rate", with(s16, [](auto& f) { f.nAvgBytesPerSec = 12345; }), 400, DS_OK},
       {"3 channels", format(3, 22050, 16), 600, DS_OK},
@@ -107,7 +108,7 @@ TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
 }
 
 TEST_F(StandIn, RoundsTheSizeUpToWholeBlocks) {
-  const std::pair<DWORD, DWORD> sizes[] = {{4, 4}, {5, 8}, {6, 8}, {4001, 4004}};
+  const std::pair<DWORD, DWORD> sizes[] = {{4, 4}, {5, 8}, {6, 8}, {4001, 4004}, {0x0FFFFFFF, 0x10000000}};
   for (auto [asked, given] : sizes) {
     LPDIRECTSOUNDBUFFER b = make(format(2, 22050, 16), asked);
     DSBCAPS caps{};
