@@ -33,8 +33,8 @@ bool Link::host(int port) {
 bool Link::join(const std::string& address, int port) {
   if (zorv_net_init() != 42) return error_ = "network init failed", false;
   started_ = true;
-  // The host may still be starting: try for a few seconds.
-  for (int attempt = 0; attempt < 30; ++attempt) {
+  // The host may still be starting: try for up to ten seconds.
+  for (int attempt = 0; attempt < 100; ++attempt) {
     peer_ = zorv_connect(address.c_str(), port);
     if (peer_ > 0 || peer_ == -1) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

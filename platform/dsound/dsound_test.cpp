@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zorvplat/dsound.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -88,6 +90,7 @@ TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
       {"3 bytes", format(1, 22050, 8), 3, DSERR_INVALIDPARAM},
       {"adpcm", format(1, 22050, 4, 2), 400, DSERR_UNSUPPORTED},
       {"extensible", format(1, 22050, 16, 0xFFFE), 400, DSERR_INVALIDPARAM},
+      {"0x10000000 bytes", s16, 0x10000000, DSERR_INVALIDPARAM},
       {"4 bytes", s16, 4, DS_OK},
       {"wrong but nonzero byte rate", with(s16, [](auto& f) { f.nAvgBytesPerSec = 12345; }), 400, DS_OK},
       {"3 channels", format(3, 22050, 16), 600, DS_OK},
@@ -107,7 +110,7 @@ TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
 }
 
 TEST_F(StandIn, RoundsTheSizeUpToWholeBlocks) {
-  const std::pair<DWORD, DWORD> sizes[] = {{4, 4}, {5, 8}, {6, 8}, {4001, 4004}};
+  const std::pair<DWORD, DWORD> sizes[] = {{4, 4}, {5, 8}, {6, 8}, {4001, 4004}, {0x0FFFFFFF, 0x10000000}};
   for (auto [asked, given] : sizes) {
     LPDIRECTSOUNDBUFFER b = make(format(2, 22050, 16), asked);
     DSBCAPS caps{};
@@ -142,6 +145,28 @@ TEST_F(StandIn, FreshBuffersHoldSilenceAndLockInTwoRegions) {
     EXPECT_EQ(b->Lock(0, 4001, &q1, &l1, &q2, &l2, 0), DSERR_INVALIDPARAM);
     ASSERT_EQ(b->Lock(0, 0, &q1, &l1, nullptr, nullptr, 0), DS_OK);
     EXPECT_EQ(l1, 0u);
+    b->Release();
+  }
+}
+
+// Large buffers reuse the memory of released ones: it must come back as silence.
+TEST_F(StandIn, BufferAfterAReleasedOneHoldsSilence) {
+  constexpr DWORD kLarge = 5u << 20;  // past the size where huge pages are used
+  const std::pair<WORD, WORD> widths[] = {{16, 16}, {16, 8}, {8, 16}, {8, 8}};
+  for (auto [first, second] : widths) {
+    LPDIRECTSOUNDBUFFER b = make(format(1, 22050, first), kLarge);
+    LPVOID p1 = nullptr;
+    DWORD l1 = 0;
+    ASSERT_EQ(b->Lock(0, kLarge, &p1, &l1, nullptr, nullptr, 0), DS_OK);
+    std::memset(p1, 0x55, l1);
+    ASSERT_EQ(b->Unlock(p1, l1, nullptr, 0), DS_OK);
+    b->Release();
+    b = make(format(1, 22050, second), kLarge);
+    ASSERT_EQ(b->Lock(0, kLarge, &p1, &l1, nullptr, nullptr, 0), DS_OK);
+    ASSERT_EQ(l1, kLarge);
+    const unsigned char silence = second == 8 ? 0x80 : 0;
+    auto* bytes = static_cast<unsigned char*>(p1);
+    EXPECT_EQ(std::count(bytes, bytes + l1, silence), static_cast<long>(l1)) << first << " then " << second;
     b->Release();
   }
 }

@@ -2,7 +2,9 @@
 // sizes give and never past the end of the file.
 #include <zorvplat/mmio.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -52,11 +54,17 @@ bool matches(const MMCKINFO& wanted, FOURCC id, FOURCC type, UINT flags) {
 HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
   // Reading only; a null name is refused rather than opening nothing.
   if (!file_name || info || (flags & (MMIO_WRITE | MMIO_READWRITE))) return nullptr;
-  std::FILE* stream = std::fopen(file_name, "rb");
-  if (!stream) return nullptr;
+  // Opened without blocking, so that a named pipe is refused instead of waiting for a writer.
+  int fd = ::open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct ::stat st;
-  if (::fstat(::fileno(stream), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(stream);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = ::fdopen(fd, "rb");
+  if (!stream) {
+    ::close(fd);
     return nullptr;
   }
   if (flags & MMIO_ALLOCBUF)

@@ -96,7 +96,10 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
     mmioClose(file, 0);
     return -204;
   }
-  if (mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size)) != static_cast<LONG>(size)) {
+  // A size past LONG's range reaches mmioRead as a negative count, which it
+  // refuses with -1: that is a short read, not the whole block.
+  const LONG got = mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size));
+  if (got < 0 || static_cast<DWORD>(got) != size) {
     std::free(samples);
     mmioClose(file, 0);
     return -202;

@@ -4,6 +4,8 @@
 #include <zorv_snd.h>
 #include <zorvfake/dsound.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "wave_file.h"
@@ -90,6 +92,10 @@ TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
   EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), -201);
   EXPECT_EQ(zorv_snd_load(""), -201);
   EXPECT_EQ(zorv_snd_load(nullptr), -201);
+  // A named pipe with no writer: refused at once, not waited on.
+  std::string pipe = dir.file("pipe.wav");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(zorv_snd_load(pipe.c_str()), -201);
 }
 
 TEST_F(WaveLoaderFiles, EmptyDataReachesTheBufferWithSizeZero) {
