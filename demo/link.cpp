@@ -22,9 +22,20 @@ bool Link::host(int port) {
   started_ = true;
   listener_ = zorv_listen(port, 4);
   if (listener_ < 0) return error_ = "cannot listen on port " + std::to_string(port), false;
-  wake_ = zorv_connect("127.0.0.1", port);
-  if (wake_ > 0) wake_accepted_ = zorv_accept(listener_);
-  if (wake_ <= 0 || wake_accepted_ <= 0) return error_ = "cannot connect to the listener", false;
+  // The wake connection goes through a listener of its own, on a port nobody
+  // joins, so a joining demo can never be mistaken for it.
+  for (int p = port + 1; p < port + 64 && wake_ <= 0; ++p) {
+    int wake_listener = zorv_listen(p & 0xFFFF, 1);
+    if (wake_listener < 0) continue;
+    wake_ = zorv_connect("127.0.0.1", p & 0xFFFF);
+    if (wake_ > 0) wake_accepted_ = zorv_accept(wake_listener);
+    zorv_disconnect(wake_listener);
+    if (wake_accepted_ <= 0 && wake_ > 0) {
+      zorv_disconnect(wake_);
+      wake_ = 0;
+    }
+  }
+  if (wake_ <= 0) return error_ = "cannot make the wake connection", false;
   zorv_net_chmode(listener_, 1);
   zorv_logstd("demo: hosting, waiting for a peer");
   return true;
