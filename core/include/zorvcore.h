@@ -26,7 +26,9 @@ ZORVCORE_API void zorv_die(const char* message);
 ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line);
 
 /* Stores size (0..255) bytes under HKEY_CURRENT_USER\Software\<application>,
-   type 0 = REG_DWORD, 1 = REG_SZ. 0 done, -1 bad argument, -2 registry failure. */
+   type 0 = REG_DWORD, 1 = REG_SZ. 0 done, -1 bad argument, -2 registry failure.
+   Windows' registry reads the byte after a REG_SZ value's data and stores a NUL
+   found there too: count the NUL in size, or read it back with room for one. */
 ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
                                  int type);
 /* Reads a value stored by zorv_set_config into buffer (at most size bytes). */

@@ -134,10 +134,14 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
     sent += result;
   }
   EXPECT_EQ(result, -11) << "the connection never filled";
-#ifndef _WIN32
-  // Windows may refuse a send whole rather than take part of it.
-  EXPECT_TRUE(partial) << "no send took fewer bytes than offered";
+  // Linux and Wine take part of a send; Windows itself may refuse it whole.
+  bool takes_part = true;
+#ifdef _WIN32
+  takes_part = nettest::running_under_wine();
 #endif
+  if (takes_part) {
+    EXPECT_TRUE(partial) << "no send took fewer bytes than offered";
+  }
   ASSERT_GT(sent, 0);
 
   std::vector<char> got(sent);
