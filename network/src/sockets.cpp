@@ -44,6 +44,15 @@ int claim_free_entry() { return find_free_entry(true); }
 // Gives a held entry back to the searches.
 void release_entry(int handle) { socket_table[handle].socket.store(INVALID_SOCKET, std::memory_order_release); }
 
+// Gives up an entry whose socket this call stored: frees the entry and closes
+// the socket, unless another thread's disconnect (or kill) took them first;
+// then they are its to close, and the entry may already be someone else's.
+void abandon_entry(int handle, SOCKET s) {
+  SOCKET expected = s;
+  if (socket_table[handle].socket.compare_exchange_strong(expected, INVALID_SOCKET, std::memory_order_acq_rel))
+    closesocket(s);
+}
+
 // Publishes the socket of a held entry; its address is written before this.
 void store_socket(int handle, SOCKET s) { socket_table[handle].socket.store(s, std::memory_order_release); }
 
@@ -113,8 +122,7 @@ ZORVNET_API int zorv_connect(const char* address, int port) {
   }
   store_socket(h, s);
   if (connect(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
-    closesocket(s);
-    release_entry(h);
+    abandon_entry(h, s);
     return -4;
   }
   return h;
@@ -136,13 +144,11 @@ ZORVNET_API int zorv_listen(int port, int backlog) {
   e.address = address_of(htonl(INADDR_ANY), port);
   store_socket(h, s);
   if (bind(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
-    closesocket(s);
-    release_entry(h);
+    abandon_entry(h, s);
     return -8;
   }
   if (listen(s, backlog) == SOCKET_ERROR) {
-    closesocket(s);
-    release_entry(h);
+    abandon_entry(h, s);
     return -9;
   }
   return h;

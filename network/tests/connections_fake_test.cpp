@@ -240,6 +240,45 @@ TEST_F(FakeNet, DisconnectClosesTheSocketOnceAndFreesTheEntryWhateverTheCloseGiv
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
 
+// Another thread disconnects a handle while the call opening it still blocks,
+// and a third call takes the freed entry; the failing open must then close
+// nothing of theirs and leave the entry to its new owner.
+struct OpenRaceCase {
+  const char* name;
+  const char* blocking;  // the platform call during which the disconnect comes
+  std::function<int()> open;
+  int expected;
+};
+
+void PrintTo(const OpenRaceCase& c, std::ostream* os) { *os << c.name; }
+
+class FakeNetOpenRace : public FakeNet, public ::testing::WithParamInterface<OpenRaceCase> {};
+
+TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
+  const OpenRaceCase& c = GetParam();
+  int reused = 0;
+  fake::run_during_next(c.blocking, [&reused, &c] {
+    EXPECT_EQ(zorv_disconnect(1), 0);  // closes socket 100, the opening call's
+    reused = zorv_listen(4000, 1);     // socket 101, in entry 1 again
+    fake::queue_result(c.blocking, kSocketError, 10061);  // then the blocked call fails
+  });
+  EXPECT_EQ(c.open(), c.expected);
+  EXPECT_EQ(reused, 1);
+  std::vector<winplat::SOCKET> closed;
+  for (const fake::Call& call : fake::calls())
+    if (call.function == "closesocket") closed.push_back(call.socket);
+  EXPECT_EQ(closed, (std::vector<winplat::SOCKET>{100})) << "socket 100 closed once, 101 left open";
+  EXPECT_EQ(zorv_avail_socket(), 2) << "entry 1 belongs to the listener now";
+  EXPECT_STREQ(zorv_net_getpeer(1), "0.0.0.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FakeNetOpenRace,
+    ::testing::Values(OpenRaceCase{"Connect", "connect", [] { return zorv_connect("10.0.0.1", 80); }, -4},
+                      OpenRaceCase{"Bind", "bind", [] { return zorv_listen(80, 5); }, -8},
+                      OpenRaceCase{"Listen", "listen", [] { return zorv_listen(80, 5); }, -9}),
+    [](const ::testing::TestParamInfo<OpenRaceCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FakeNet, HandlesOutOfRangeAreRefusedBeforeAnyPlatformCall) {
   for (int h : {0, -1, 1024, 1 << 30, -2147483647 - 1}) {
     SCOPED_TRACE(h);

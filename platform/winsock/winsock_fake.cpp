@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <new>
@@ -26,6 +27,7 @@ std::vector<Call> recorded;
 std::map<std::string, std::deque<Queued>> queued;
 std::deque<SelectScript> select_scripts;
 std::deque<std::string> recv_data;
+std::map<std::string, std::deque<std::function<void()>>> actions;
 std::vector<Interface> interfaces;
 winplat::u_long peer_ip = 0;
 winplat::u_short peer_port = 0;
@@ -48,6 +50,19 @@ bool next(const std::string& function, long long* result) {
   last_error = it->second.front().error;
   it->second.pop_front();
   return true;
+}
+
+// Outside the fake's own lock: the action calls back into the library.
+void run_action(const std::string& function) {
+  std::function<void()> action;
+  {
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = actions.find(function);
+    if (it == actions.end() || it->second.empty()) return;
+    action = std::move(it->second.front());
+    it->second.pop_front();
+  }
+  action();
 }
 
 long long next_or(const std::string& function, long long fallback) {
@@ -87,6 +102,7 @@ void reset() {
   queued.clear();
   select_scripts.clear();
   recv_data.clear();
+  actions.clear();
   interfaces.clear();
   peer_ip = 0;
   peer_port = 0;
@@ -134,6 +150,11 @@ void set_accept_peer(winplat::u_long ip, winplat::u_short port) {
 void set_interfaces(const std::vector<Interface>& records) { interfaces = records; }
 
 void queue_recv_data(const std::string& bytes) { recv_data.push_back(bytes); }
+
+void run_during_next(const std::string& function, std::function<void()> action) {
+  std::lock_guard<std::mutex> lock(guard);
+  actions[function].push_back(std::move(action));
+}
 
 }  // namespace winsock
 }  // namespace zorvfake
@@ -220,16 +241,19 @@ int address_call(const char* function, SOCKET s, const sockaddr* name, int namel
 }  // namespace
 
 int connect(SOCKET s, const sockaddr* name, int namelen) {
+  run_action("connect");
   std::lock_guard<std::mutex> lock(guard);
   return address_call("connect", s, name, namelen);
 }
 
 int bind(SOCKET s, const sockaddr* name, int namelen) {
+  run_action("bind");
   std::lock_guard<std::mutex> lock(guard);
   return address_call("bind", s, name, namelen);
 }
 
 int listen(SOCKET s, int backlog) {
+  run_action("listen");
   std::lock_guard<std::mutex> lock(guard);
   Call& c = record("listen");
   c.socket = s;

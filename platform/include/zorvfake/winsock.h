@@ -10,6 +10,7 @@
 
 #include <zorvplat/winsock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct Interface {
 void set_interfaces(const std::vector<Interface>& records);
 // The bytes the next recv stores (up to its size), returning their count.
 void queue_recv_data(const std::string& bytes);
+// Runs action at the start of the next connect, bind or listen (as another
+// thread would act while that call blocks).
+void run_during_next(const std::string& function, std::function<void()> action);
 
 }  // namespace winsock
 }  // namespace zorvfake
