@@ -131,10 +131,10 @@ BENCHMARK(BM_LoadZorvSnd)->Unit(benchmark::kMillisecond);
 void BM_LoadSDL(benchmark::State& state) {
   std::string path = ten_megabytes();
   for (auto _ : state) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) state.SkipWithError(SDL_GetError());
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) state.SkipWithError(SDL_GetError());
     SDL_FreeWAV(buffer);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);

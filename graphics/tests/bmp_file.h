@@ -10,7 +10,7 @@
 
 namespace bmp {
 
-struct Spec {
+struct Picture {
   int32_t width = 1, height = 1;
   uint16_t bits = 24;
   uint32_t info_size = 40;    // 108 (V4) and 124 (V5) headers are longer
@@ -24,7 +24,7 @@ inline void put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-inline std::vector<uint8_t> encode(const Spec& s) {
+inline std::vector<uint8_t> encode(const Picture& s) {
   std::vector<uint8_t> out;
   const uint32_t offset = s.pixel_offset >= 0 ? static_cast<uint32_t>(s.pixel_offset)
                                               : 14 + s.info_size + 4 * static_cast<uint32_t>(s.palette.size());

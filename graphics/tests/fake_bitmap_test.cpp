@@ -9,14 +9,14 @@ using winplat::DDERR_WASSTILLDRAWING;
 
 namespace {
 
-std::string write_bmp(const std::string& name, const bmp::Spec& s) {
+std::string write_bmp(const std::string& name, const bmp::Picture& s) {
   std::string path = bmp::temp_path(name);
   EXPECT_TRUE(bmp::write_file(path, bmp::encode(s)));
   return path;
 }
 
-bmp::Spec image24(const std::vector<std::vector<uint32_t>>& rows, bool top_down = false) {
-  bmp::Spec s;
+bmp::Picture image24(const std::vector<std::vector<uint32_t>>& rows, bool top_down = false) {
+  bmp::Picture s;
   s.width = static_cast<int32_t>(rows[0].size());
   s.height = static_cast<int32_t>(rows.size()) * (top_down ? -1 : 1);
   s.pixels = bmp::rows24(rows, top_down);
@@ -80,7 +80,7 @@ TEST_F(FakeGraph, RowsAreReadWithTheirStrideBottomRowFirst) {
     std::vector<std::vector<uint32_t>> rows(3, std::vector<uint32_t>(width));
     for (int y = 0; y < 3; ++y)
       for (int x = 0; x < width; ++x) rows[y][x] = static_cast<uint32_t>(0x102030 * (y + 1) + x);
-    bmp::Spec s = image24(rows);
+    bmp::Picture s = image24(rows);
     const size_t stride = (3 * width + 3) / 4 * 4;
     ASSERT_EQ(s.pixels.size(), 3 * stride);
     for (size_t i = 0; i < s.pixels.size(); ++i)
@@ -95,7 +95,7 @@ TEST_F(FakeGraph, RowsAreReadWithTheirStrideBottomRowFirst) {
 TEST_F(FakeGraph, LongerInfoHeadersAreReadFromThePixelDataOffset) {
   display(64, 64, 32);
   for (uint32_t info : {108u, 124u}) {
-    bmp::Spec s = image24({{0x112233, 0x445566}});
+    bmp::Picture s = image24({{0x112233, 0x445566}});
     s.info_size = info;
     std::string path = write_bmp("v" + std::to_string(info) + ".bmp", s);
     int slot = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
@@ -111,7 +111,7 @@ TEST_F(FakeGraph, LongerInfoHeadersAreReadFromThePixelDataOffset) {
   }
   // An offset below 54 or past the end is not believed: the rows start at 54.
   for (int32_t offset : {0, 53, 1000}) {
-    bmp::Spec s = image24({{0xABCDEF}});
+    bmp::Picture s = image24({{0xABCDEF}});
     s.pixel_offset = offset;
     std::vector<uint8_t> bytes = bmp::encode(s);
     bytes.resize(54);
@@ -137,7 +137,7 @@ TEST_F(FakeGraph, TopDownAndPalettisedBitmapsLoadTheRightWayUp) {
 
   // 8 bits: rows of 5 indices padded to 8; two palette entries, or 256 when the count is 0.
   for (uint32_t used : {2u, 0u}) {
-    bmp::Spec s;
+    bmp::Picture s;
     s.bits = 8;
     s.width = 5;
     s.height = 2;
@@ -163,7 +163,7 @@ struct Refused {
 };
 
 std::vector<uint8_t> with_bits(uint16_t bits) {
-  bmp::Spec s = image24({{1, 2}, {3, 4}});
+  bmp::Picture s = image24({{1, 2}, {3, 4}});
   s.bits = bits;
   return bmp::encode(s);
 }
@@ -175,22 +175,22 @@ std::vector<uint8_t> truncated(size_t missing) {
 }
 
 TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
-  bmp::Spec zero_w = image24({{1}});
+  bmp::Picture zero_w = image24({{1}});
   zero_w.width = 0;
-  bmp::Spec zero_h = image24({{1}});
+  bmp::Picture zero_h = image24({{1}});
   zero_h.height = 0;
-  bmp::Spec negative_w = image24({{1}});
+  bmp::Picture negative_w = image24({{1}});
   negative_w.width = -1;
-  bmp::Spec huge = image24({{1}});
+  bmp::Picture huge = image24({{1}});
   huge.width = 0x7FFFFFFF;
   huge.height = 0x7FFFFFFF;
-  bmp::Spec bad_index;
+  bmp::Picture bad_index;
   bad_index.bits = 8;
   bad_index.width = 3;
   bad_index.colours_used = 2;
   bad_index.palette = {0, 0};
   bad_index.pixels = {0, 1, 2, 0};
-  bmp::Spec short_palette = bad_index;
+  bmp::Picture short_palette = bad_index;
   short_palette.colours_used = 0;  // 256 entries announced, the file ends sooner
   short_palette.pixels = {0, 0, 0, 0};
   std::vector<uint8_t> magic = with_bits(24);
@@ -301,7 +301,7 @@ TEST_F(FakeGraph, LoadBitmapReturnsTheBytesAfterTheHeaders) {
   EXPECT_EQ(h, 2);
   std::free(raw);
 
-  bmp::Spec s;
+  bmp::Picture s;
   s.bits = 8;
   s.width = 3;
   s.height = -1;

@@ -143,26 +143,26 @@ TEST_P(Display, OverlappingCopyOnOneSurfaceMovesPixelsAsThroughATemporary) {
 
 struct ImageFile {
   const char* name;
-  bmp::Spec spec;
+  bmp::Picture picture;
 };
 
 std::vector<ImageFile> image_files() {
   // The picture every file holds: 3x2, top row red green blue, bottom row white black grey.
   const std::vector<std::vector<uint32_t>> picture = {{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x808080}};
   std::vector<ImageFile> files;
-  bmp::Spec s;
+  bmp::Picture s;
   s.width = 3;
   s.height = 2;
   s.pixels = bmp::rows24(picture);
   files.push_back({"24-bit", s});
-  bmp::Spec v5 = s;
+  bmp::Picture v5 = s;
   v5.info_size = 124;
   files.push_back({"24-bit V5 header", v5});
-  bmp::Spec top = s;
+  bmp::Picture top = s;
   top.height = -2;
   top.pixels = bmp::rows24(picture, true);
   files.push_back({"24-bit top-down", top});
-  bmp::Spec pal;
+  bmp::Picture pal;
   pal.bits = 8;
   pal.width = 3;
   pal.height = 2;
@@ -170,7 +170,7 @@ std::vector<ImageFile> image_files() {
   pal.palette = {0x808080, 0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000};
   pal.pixels = {2, 1, 0, 0, 5, 4, 3, 0};
   files.push_back({"8-bit palette", pal});
-  bmp::Spec pal_v4 = pal;
+  bmp::Picture pal_v4 = pal;
   pal_v4.info_size = 108;
   files.push_back({"8-bit V4 header", pal_v4});
   return files;
@@ -180,7 +180,7 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
   int x0 = 0;
   for (const ImageFile& f : image_files()) {
     std::string path = bmp::temp_path(std::string(f.name) + ".bmp");
-    ASSERT_TRUE(bmp::write_file(path, bmp::encode(f.spec)));
+    ASSERT_TRUE(bmp::write_file(path, bmp::encode(f.picture)));
     int w = 0, h = 0;
     int handle = zorv_graph_load_image(path.c_str(), &w, &h);
     ASSERT_GT(handle, 0) << f.name;
