@@ -36,6 +36,18 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs side(false), the echo, on a thread and side(true), the client, here;
+// the seconds until the client is done.
+template <typename Side>
+double time_ping_pong(const Side& side) {
+  Clock::time_point start = Clock::now();
+  std::thread echo(side, false);
+  side(true);
+  double t = seconds_since(start);
+  echo.join();
+  return t;
+}
+
 // ---- raw POSIX ----
 
 struct RawPair {
@@ -120,11 +132,7 @@ double raw_pingpong(int connections, int rounds) {
       }
     }
   };
-  Clock::time_point start = Clock::now();
-  std::thread echo(side, false);
-  side(true);
-  double t = seconds_since(start);
-  echo.join();
+  double t = time_ping_pong(side);
   raw_close(p);
   return static_cast<double>(rounds) * connections / t;
 }
@@ -212,11 +220,7 @@ double net_pingpong(int connections, int rounds) {
       }
     }
   };
-  Clock::time_point start = Clock::now();
-  std::thread echo(side, false);
-  side(true);
-  double t = seconds_since(start);
-  echo.join();
+  double t = time_ping_pong(side);
   net_close(p, l);
   return static_cast<double>(rounds) * connections / t;
 }

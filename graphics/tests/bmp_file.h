@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "zorv_test_support.h"
+
 namespace bmp {
 
 struct Picture {
@@ -52,20 +54,12 @@ inline std::vector<uint8_t> encode(const Picture& s) {
 }
 
 inline bool write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return zorvtest::write_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
 inline std::vector<uint8_t> read_file(const std::string& path) {
-  std::vector<uint8_t> out;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  int c;
-  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<uint8_t>(c));
-  std::fclose(f);
-  return out;
+  std::string bytes = zorvtest::read_file(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 inline uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
@@ -86,21 +80,8 @@ inline std::vector<uint8_t> rows24(const std::vector<std::vector<uint32_t>>& top
 
 // A file name in a directory of this test process's own, removed at exit.
 inline std::string temp_path(const std::string& name) {
-  struct Dir {
-    std::filesystem::path path;
-    Dir() {
-      std::random_device rd;
-      path = std::filesystem::temp_directory_path() /
-             ("zorvgraph-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-      std::filesystem::create_directories(path);
-    }
-    ~Dir() {
-      std::error_code ignored;
-      std::filesystem::remove_all(path, ignored);
-    }
-  };
-  static Dir dir;
-  return (dir.path / name).string();
+  static const std::filesystem::path dir = zorvtest::scratch_dir("graphics", false);
+  return (dir / name).string();
 }
 
 }  // namespace bmp

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "zorv_test_support.h"
+
 namespace wavetest {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -118,14 +120,12 @@ struct Played {
 class TempDir {
  public:
   TempDir() {
-    namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("zorv_snd_") + (info ? info->name() : "test") + "_" +
                        std::to_string(std::random_device{}());
     for (char& c : name)
       if (c == '/') c = '_';
-    path_ = fs::temp_directory_path() / name;
-    fs::create_directories(path_);
+    path_ = zorvtest::scratch_dir(name);
   }
   ~TempDir() {
     std::error_code ignored;
@@ -134,10 +134,7 @@ class TempDir {
   std::string file(const std::string& name) const { return (path_ / name).string(); }
   std::string write(const std::string& name, const std::string& bytes) const {
     std::string p = file(name);
-    if (std::FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-    }
+    zorvtest::write_file(p, bytes);
     return p;
   }
 
@@ -145,15 +142,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-inline std::string read_file(const std::string& path) {
-  std::string bytes;
-  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
+inline std::string read_file(const std::string& path) { return zorvtest::read_file(path); }
 
 }  // namespace wavetest

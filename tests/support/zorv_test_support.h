@@ -10,7 +10,21 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace zorvtest {
+
+inline long process_id() {
+#ifdef _WIN32
+  return _getpid();
+#else
+  return static_cast<long>(getpid());
+#endif
+}
 
 inline void set_env(const char* name, const std::string& value) {
 #ifdef _WIN32
@@ -22,17 +36,34 @@ inline void set_env(const char* name, const std::string& value) {
 
 // The run's scratch root. It is created once by the first process and passed
 // to child processes (death tests re-run the test binary) through the
-// environment, so a parent and its children agree on every path.
+// environment, so a parent and its children agree on every path. The process
+// that created it removes it at exit (not a forked child that exits with a
+// copy of its state).
 inline std::filesystem::path scratch_root() {
-  const char* known = std::getenv("ZORV_TEST_SCRATCH");
-  if (known && *known) return known;
-  std::random_device rd;
-  std::ostringstream name;
-  name << "zorv-test-" << std::hex << rd() << rd();
-  std::filesystem::path root = std::filesystem::temp_directory_path() / name.str();
-  std::filesystem::create_directories(root);
-  set_env("ZORV_TEST_SCRATCH", root.string());
-  return root;
+  struct Root {
+    std::filesystem::path path;
+    long owner = 0;
+    Root() {
+      const char* known = std::getenv("ZORV_TEST_SCRATCH");
+      if (known && *known) {
+        path = known;
+        return;
+      }
+      std::random_device rd;
+      std::ostringstream name;
+      name << "zorv-test-" << std::hex << rd() << rd();
+      path = std::filesystem::temp_directory_path() / name.str();
+      std::filesystem::create_directories(path);
+      set_env("ZORV_TEST_SCRATCH", path.string());
+      owner = process_id();
+    }
+    ~Root() {
+      std::error_code ignored;
+      if (owner == process_id()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static Root root;
+  return root.path;
 }
 
 // A directory of its own for one test; emptied when fresh is true.
@@ -50,9 +81,11 @@ inline std::string read_file(const std::filesystem::path& path) {
   return out.str();
 }
 
-inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
+inline bool write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
+  out.close();
+  return !out.fail();
 }
 
 // Lines of a text file, without their line ends ("\n" or "\r\n").
