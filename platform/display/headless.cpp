@@ -1,24 +1,16 @@
-// The headless backend: keeps the last front page in memory, opens no window.
-#include <cstring>
-#include <vector>
-
+// The headless backend: opens no window. The front page stays where it is, in
+// the primary surface's memory, so a present has nothing to do.
 #include "display.h"
 
 namespace winplat {
 namespace display {
 namespace {
 
-std::vector<uint8_t> last_page;
-
 bool available() { return true; }
 bool open() { return true; }
 bool set_mode(int, int, int) { return true; }
-void present(const Frame& f, bool) {
-  const size_t row = static_cast<size_t>(f.width) * (f.bpp / 8);
-  last_page.resize(row * f.height);
-  for (int y = 0; y < f.height; ++y) std::memcpy(last_page.data() + y * row, f.pixels + y * f.pitch, row);
-}
-void close() { std::vector<uint8_t>().swap(last_page); }
+void present(const Frame&, bool) {}
+void close() {}
 
 }  // namespace
 
