@@ -88,8 +88,9 @@ int make_background() {
       bool dot = (x - 16) * (x - 16) + (y - 16) * (y - 16) < 5;
       int shade = 24 + (x + y) / 2;
       zorv_graph_setpixel(tile, x, y,
-                          line ? zorv_graph_mapRGB(40, 60, 90)
-                               : dot ? zorv_graph_mapRGB(70, 90, 130) : zorv_graph_mapRGB(shade / 2, shade / 2, shade));
+                          line  ? zorv_graph_mapRGB(40, 60, 90)
+                          : dot ? zorv_graph_mapRGB(70, 90, 130)
+                                : zorv_graph_mapRGB(shade / 2, shade / 2, shade));
     }
   for (int y = 0; y < kHeight; y += 32)
     for (int x = 0; x < kWidth; x += 32) zorv_graph_virblit(tile, background, 0, 0, 32, 32, x, y, -1);
@@ -157,8 +158,9 @@ int main(int argc, char** argv) {
   unsigned seed = static_cast<unsigned>(runs) * 2654435761u + (opt.join_port ? 7u : 1u);
   for (int i = 0; i < kSprites; ++i) {
     seed = seed * 1103515245u + 12345u;
-    sprites.push_back({static_cast<int>(seed >> 8) % (kWidth - kSprite), static_cast<int>(seed >> 16) % (kHeight - kSprite),
-                       (i % 2 ? 1 : -1) * (2 + i % 3), (i % 3 ? 1 : -1) * (2 + i % 4)});
+    sprites.push_back({static_cast<int>(seed >> 8) % (kWidth - kSprite),
+                       static_cast<int>(seed >> 16) % (kHeight - kSprite), (i % 2 ? 1 : -1) * (2 + i % 3),
+                       (i % 3 ? 1 : -1) * (2 + i % 4)});
   }
 
   using clock = std::chrono::steady_clock;
@@ -239,9 +241,10 @@ int main(int argc, char** argv) {
   }
   if (bounces > best) set_number("BestBounces", bounces);
 
-  std::printf("run %d: frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n", runs, frame,
-              seconds, seconds > 0 ? frame / seconds : 0.0, sounds_played, link.bytes_sent(), link.bytes_received(),
-              opt.screenshot.empty() ? "" : (shot == 1 ? (", screenshot " + opt.screenshot).c_str() : ", screenshot failed"));
+  std::printf(
+      "run %d: frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n", runs,
+      frame, seconds, seconds > 0 ? frame / seconds : 0.0, sounds_played, link.bytes_sent(), link.bytes_received(),
+      opt.screenshot.empty() ? "" : (shot == 1 ? (", screenshot " + opt.screenshot).c_str() : ", screenshot failed"));
   char summary[160];
   std::snprintf(summary, sizeof summary, "demo: %ld frames, %d bounces, %d sounds, %lld bytes sent, %lld received",
                 frame, bounces, sounds_played, link.bytes_sent(), link.bytes_received());

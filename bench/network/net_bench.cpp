@@ -32,9 +32,7 @@ constexpr int kChunk = 64 << 10;
   std::exit(1);
 }
 
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Runs side(false), the echo, on a thread and side(true), the client, here;
 // the seconds until the client is done.
@@ -250,8 +248,8 @@ void compare(const char* name, const char* unit, int runs, Raw raw, Lib lib) {
     libs.push_back(l);
     ratios.push_back(l / r);
   }
-  std::printf("%-28s raw %12.1f %-6s zorv_net %12.1f %-6s ratio %.3f (pairs %.3f..%.3f)\n", name, median(raws),
-              unit, median(libs), unit, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+  std::printf("%-28s raw %12.1f %-6s zorv_net %12.1f %-6s ratio %.3f (pairs %.3f..%.3f)\n", name, median(raws), unit,
+              median(libs), unit, median(ratios), *std::min_element(ratios.begin(), ratios.end()),
               *std::max_element(ratios.begin(), ratios.end()));
 }
 
@@ -260,10 +258,12 @@ void compare(const char* name, const char* unit, int runs, Raw raw, Lib lib) {
 int main() {
   if (zorv_net_init() != 42) die("zorv_net_init");
   compare("64 MiB transfer", "MiB/s", 15, raw_transfer, net_transfer);
-  compare("ping-pong, 1 connection", "rt/s", 5, [] { return raw_pingpong(1, 20000); },
-          [] { return net_pingpong(1, 20000); });
-  compare("ping-pong, 64 connections", "rt/s", 5, [] { return raw_pingpong(64, 1000); },
-          [] { return net_pingpong(64, 1000); });
+  compare(
+      "ping-pong, 1 connection", "rt/s", 5, [] { return raw_pingpong(1, 20000); },
+      [] { return net_pingpong(1, 20000); });
+  compare(
+      "ping-pong, 64 connections", "rt/s", 5, [] { return raw_pingpong(64, 1000); },
+      [] { return net_pingpong(64, 1000); });
   zorv_net_kill();
   return 0;
 }

@@ -28,7 +28,8 @@ void write(const std::string& path, const std::string& bytes) {
 std::string tone_wav() {  // 50 ms of 1 kHz at 44100 Hz, mono 16-bit, starting at full swing
   std::string data;
   for (int i = 0; i < 2205; ++i)
-    data += u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(20000 * std::cos(2 * M_PI * 1000 * i / 44100)))));
+    data +=
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(20000 * std::cos(2 * M_PI * 1000 * i / 44100)))));
   std::string fmt = u16(1) + u16(1) + u32(44100) + u32(88200) + u16(2) + u16(16);
   return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVEfmt " + u32(16) + fmt + "data" + u32(uint32_t(data.size())) +
          data;

@@ -29,11 +29,9 @@ ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line);
    type 0 = REG_DWORD, 1 = REG_SZ. 0 done, -1 bad argument, -2 registry failure.
    Windows' registry reads the byte after a REG_SZ value's data and stores a NUL
    found there too: count the NUL in size, or read it back with room for one. */
-ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
-                                 int type);
+ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size, int type);
 /* Reads a value stored by zorv_set_config into buffer (at most size bytes). */
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
-                                 int type);
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type);
 /* The registry's error code of the last failed registry call (never cleared). */
 ZORVCORE_API int zorv_core_get_last_error(void);
 

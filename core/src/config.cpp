@@ -36,7 +36,8 @@ bool form_key_path(const char* application, char (&path)[kMaxPathLength + 1]) {
 
 extern "C" {
 
-ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size, int type) {
+ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
+                                 int type) {
   if (!arguments_valid(application, value_name, data, size, type)) return -1;
   DWORD reg_type;
   if (type == 0)
@@ -58,8 +59,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
     }
   }
   int result = 0;
-  LONG set = RegSetValueExA(key, value_name, 0, reg_type, reinterpret_cast<const BYTE*>(data),
-                            static_cast<DWORD>(size));
+  LONG set =
+      RegSetValueExA(key, value_name, 0, reg_type, reinterpret_cast<const BYTE*>(data), static_cast<DWORD>(size));
   if (set != ERROR_SUCCESS) {
     last_error = set;
     result = -2;

@@ -55,8 +55,7 @@ int zorv_readfile(const char* path, char** buffer_out) {
     std::fclose(file);
     return 0;
   }
-  if (buffer_out)
-    *buffer_out = buffer;
+  if (buffer_out) *buffer_out = buffer;
   size_t got = std::fread(buffer, 1, static_cast<size_t>(size), file);
   if (got != static_cast<size_t>(size)) {
     log_error("[core:file:zorv_readfile] cannot read from file");

@@ -43,12 +43,11 @@ TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
 TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
   fake::queue_result("RegOpenKeyExA", 2);
   EXPECT_EQ(zorv_set_config("Game\\Profiles", "Name", "Ann", 3, 1), 0);
-  ASSERT_EQ(names(),
-            (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegCloseKey"}));
+  ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegCloseKey"}));
   const auto& create = fake::calls()[1];
   EXPECT_EQ(create.key, HKEY_CURRENT_USER);
   EXPECT_EQ(create.path, "Software\\Game\\Profiles");
-  EXPECT_EQ(create.size, 0u);     // reserved
+  EXPECT_EQ(create.size, 0u);  // reserved
   EXPECT_TRUE(create.class_null);
   EXPECT_EQ(create.options, 0u);  // REG_OPTION_NON_VOLATILE
   EXPECT_EQ(create.sam, 0xF003Fu);
@@ -134,18 +133,19 @@ TEST_P(ConfigArguments, AreRefusedBeforeAnyRegistryCall) {
   EXPECT_EQ(fake::calls().size(), expected_calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConfigArguments,
-    ::testing::Values(BadArguments{"NullApplication", true, false, false, 1, 0, -1, -1},
-                      BadArguments{"NullValueName", false, true, false, 1, 0, -1, -1},
-                      BadArguments{"NullData", false, false, true, 1, 0, -1, -1},
-                      BadArguments{"NegativeSize", false, false, false, -1, 0, -1, -1},
-                      BadArguments{"Size256", false, false, false, 256, 0, -1, -1},
-                      BadArguments{"Size255", false, false, false, 255, 1, 0, 0},
-                      BadArguments{"Size0", false, false, false, 0, 1, 0, 0},
-                      BadArguments{"TypeTwo", false, false, false, 1, 2, -1, -1},
-                      BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, -1, 0}),
-    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigArguments,
+                         ::testing::Values(BadArguments{"NullApplication", true, false, false, 1, 0, -1, -1},
+                                           BadArguments{"NullValueName", false, true, false, 1, 0, -1, -1},
+                                           BadArguments{"NullData", false, false, true, 1, 0, -1, -1},
+                                           BadArguments{"NegativeSize", false, false, false, -1, 0, -1, -1},
+                                           BadArguments{"Size256", false, false, false, 256, 0, -1, -1},
+                                           BadArguments{"Size255", false, false, false, 255, 1, 0, 0},
+                                           BadArguments{"Size0", false, false, false, 0, 1, 0, 0},
+                                           BadArguments{"TypeTwo", false, false, false, 1, 2, -1, -1},
+                                           BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, -1, 0}),
+                         [](const ::testing::TestParamInfo<BadArguments>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ConfigFake, KeyPathIsAtMost255Characters) {
   std::string longest(246, 'a');

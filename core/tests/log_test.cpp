@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using zorvtest::read_lines;
 
-const std::regex kStamp(R"(^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\d \d\d:\d\d:\d\d \d{4}\t)");
+const std::regex kStamp(
+    R"(^(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\d \d\d:\d\d:\d\d \d{4}\t)");
 
 // The text after the timestamp and tab; fails the test if the stamp is malformed.
 std::string body(const std::string& line) {
@@ -48,8 +49,8 @@ TEST_F(LogTest, FirstLineTruncatesAndLinesFollowInOrderWithTheirTags) {
       },
       ::testing::ExitedWithCode(1), "");
   std::vector<std::string> lines = read_lines(log());
-  const std::vector<std::string> expected = {"first",  "ERROR: second", "",     "ERROR: ",
-                                             "(null)", "ERROR: (null)", "tab\tand 100% \"quotes\"", "ABORT: the end"};
+  const std::vector<std::string> expected = {
+      "first", "ERROR: second", "", "ERROR: ", "(null)", "ERROR: (null)", "tab\tand 100% \"quotes\"", "ABORT: the end"};
   ASSERT_EQ(lines.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(body(lines[i]), expected[i]) << "line " << i;
 }

@@ -174,8 +174,8 @@ bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 // A surface made at another display depth may hold fewer bytes per pixel than
 // the depth's: its rows are then too short for the pixel code.
 bool rows_hold(const DDSURFACEDESC& desc, int bytes) {
-  return desc.lPitch >= 0 && static_cast<uint64_t>(desc.dwWidth) * static_cast<uint64_t>(bytes) <=
-                                 static_cast<uint64_t>(desc.lPitch);
+  return desc.lPitch >= 0 &&
+         static_cast<uint64_t>(desc.dwWidth) * static_cast<uint64_t>(bytes) <= static_cast<uint64_t>(desc.lPitch);
 }
 
 // Source and destination on one surface: the platform grants one lock only,

@@ -118,11 +118,11 @@ TEST_P(SetModeFails, ReturnsItsCodeStoresTheErrorAndSetsNoDisplay) {
   EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 1), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Platform, SetModeFails,
-                         ::testing::Values(ModeFailure{"SetDisplayMode", E_NOTIMPL, -6, -16385, {}},
-                                           ModeFailure{"CreateSurface", DDERR_SURFACELOST, -3, -450, {}},
-                                           ModeFailure{"GetAttachedSurface", DDERR_WASSTILLDRAWING, -3, -540,
-                                                       {"primary.Release"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Platform, SetModeFails,
+    ::testing::Values(ModeFailure{"SetDisplayMode", E_NOTIMPL, -6, -16385, {}},
+                      ModeFailure{"CreateSurface", DDERR_SURFACELOST, -3, -450, {}},
+                      ModeFailure{"GetAttachedSurface", DDERR_WASSTILLDRAWING, -3, -540, {"primary.Release"}}));
 
 TEST_F(FakeGraph, LastErrorSurvivesSuccessAndIsOverwrittenByTheNextFailure) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);

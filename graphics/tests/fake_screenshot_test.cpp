@@ -82,8 +82,7 @@ TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
     const size_t stride = (3 * width + 3) / 4 * 4;
     ASSERT_EQ(f.size(), 54 + 2 * stride);
     EXPECT_EQ(bmp::u32(f, 2), f.size());
-    for (size_t i = 54; i < f.size(); ++i)
-      EXPECT_EQ(f[i], (i - 54) % stride < 3u * width ? 0x5A : 0) << "byte " << i;
+    for (size_t i = 54; i < f.size(); ++i) EXPECT_EQ(f[i], (i - 54) % stride < 3u * width ? 0x5A : 0) << "byte " << i;
   }
 }
 

@@ -47,8 +47,8 @@ ZORVNET_API int zorv_net_get_local_IP(char* destination);
    is ready, then rewrites each list in place to its ready handles and each
    count to their number. Each list comes with its count, or both are null.
    The number of ready handles; -1, -3, -13. */
-ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count,
-                                   int* write_count, int* accept_count);
+ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
+                                   int* accept_count);
 /* Sends up to length bytes: the number the platform took; -6, -1, -11. */
 ZORVNET_API int zorv_send_msg(const void* data, int length, int handle);
 /* Receives up to size bytes: the number stored, 0 when the peer has closed;

@@ -63,8 +63,8 @@ int rewrite(int* list, int* count, const Watched* watched, int n, fd_set& set) {
 
 extern "C" {
 
-ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count,
-                                   int* write_count, int* accept_count) {
+ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
+                                   int* accept_count) {
   if (!paired(read_list, read_count) || !paired(write_list, write_count) || !paired(accept_list, accept_count))
     return -1;
   if (!list_valid(read_list, read_count) || !list_valid(write_list, write_count) ||

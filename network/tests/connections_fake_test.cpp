@@ -165,34 +165,60 @@ TEST_P(FakeNetOpen, ReturnsItsCodeMakesOnlyItsCallsAndFreesTheEntry) {
 }
 
 const OpenCase kOpenCases[] = {
-    {"ConnectFullTableBeatsNullAddress", [] { FakeNet::fill_table(); }, [] { return zorv_connect(nullptr, 0); },
-     -2, {}, {}},
+    {"ConnectFullTableBeatsNullAddress",
+     [] { FakeNet::fill_table(); },
+     [] { return zorv_connect(nullptr, 0); },
+     -2,
+     {},
+     {}},
     {"ConnectNullAddress", nullptr, [] { return zorv_connect(nullptr, 80); }, -1, {}, {}},
     {"ConnectPortZero", nullptr, [] { return zorv_connect("10.0.0.1", 0); }, -1, {}, {}},
     {"ConnectPortNegative", nullptr, [] { return zorv_connect("10.0.0.1", -80); }, -1, {}, {}},
     {"ConnectPortWrappingToZero", nullptr, [] { return zorv_connect("10.0.0.1", 65536); }, -1, {}, {}},
-    {"ConnectSocketFails", [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
-     [] { return zorv_connect("10.0.0.1", 80); }, -3, {"inet_addr", "htons", "socket"}, {}},
-    {"ConnectRefused", [] { fake::queue_result("connect", kSocketError, 10061); },
-     [] { return zorv_connect("10.0.0.1", 80); }, -4, {"inet_addr", "htons", "socket", "connect", "closesocket"},
-     {100}},
-    {"ListenFullTableBeatsBadBacklog", [] { FakeNet::fill_table(); }, [] { return zorv_listen(80, 0); }, -2, {},
+    {"ConnectSocketFails",
+     [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
+     [] { return zorv_connect("10.0.0.1", 80); },
+     -3,
+     {"inet_addr", "htons", "socket"},
      {}},
+    {"ConnectRefused",
+     [] { fake::queue_result("connect", kSocketError, 10061); },
+     [] { return zorv_connect("10.0.0.1", 80); },
+     -4,
+     {"inet_addr", "htons", "socket", "connect", "closesocket"},
+     {100}},
+    {"ListenFullTableBeatsBadBacklog", [] { FakeNet::fill_table(); }, [] { return zorv_listen(80, 0); }, -2, {}, {}},
     {"ListenPortZero", nullptr, [] { return zorv_listen(0, 5); }, -1, {}, {}},
     {"ListenPortWrappingToZero", nullptr, [] { return zorv_listen(131072, 5); }, -1, {}, {}},
     {"ListenBacklogZero", nullptr, [] { return zorv_listen(80, 0); }, -1, {}, {}},
     {"ListenBacklog1025", nullptr, [] { return zorv_listen(80, 1025); }, -1, {}, {}},
-    {"ListenSocketFails", [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
-     [] { return zorv_listen(80, 5); }, -3, {"socket"}, {}},
-    {"ListenBindFails", [] { fake::queue_result("bind", kSocketError, 10048); }, [] { return zorv_listen(80, 5); },
-     -8, {"socket", "htonl", "htons", "bind", "closesocket"}, {100}},
-    {"ListenListenFails", [] { fake::queue_result("listen", kSocketError, 10022); },
-     [] { return zorv_listen(80, 5); }, -9, {"socket", "htonl", "htons", "bind", "listen", "closesocket"}, {100}},
+    {"ListenSocketFails",
+     [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
+     [] { return zorv_listen(80, 5); },
+     -3,
+     {"socket"},
+     {}},
+    {"ListenBindFails",
+     [] { fake::queue_result("bind", kSocketError, 10048); },
+     [] { return zorv_listen(80, 5); },
+     -8,
+     {"socket", "htonl", "htons", "bind", "closesocket"},
+     {100}},
+    {"ListenListenFails",
+     [] { fake::queue_result("listen", kSocketError, 10022); },
+     [] { return zorv_listen(80, 5); },
+     -9,
+     {"socket", "htonl", "htons", "bind", "listen", "closesocket"},
+     {100}},
     {"AcceptHandleZero", nullptr, [] { return zorv_accept(0); }, -1, {}, {}},
     {"AcceptBadHandleBeatsFullTable", [] { FakeNet::fill_table(); }, [] { return zorv_accept(1024); }, -1, {}, {}},
     {"AcceptFullTable", [] { FakeNet::fill_table(); }, [] { return zorv_accept(1); }, -2, {}, {}},
-    {"AcceptFails", [] { fake::queue_result("accept", static_cast<long long>(kInvalid), 10035); },
-     [] { return zorv_accept(1); }, -16, {"accept"}, {}},
+    {"AcceptFails",
+     [] { fake::queue_result("accept", static_cast<long long>(kInvalid), 10035); },
+     [] { return zorv_accept(1); },
+     -16,
+     {"accept"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Codes, FakeNetOpen, ::testing::ValuesIn(kOpenCases),
@@ -258,8 +284,8 @@ TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
   const OpenRaceCase& c = GetParam();
   int reused = 0;
   fake::run_during_next(c.blocking, [&reused, &c] {
-    EXPECT_EQ(zorv_disconnect(1), 0);  // closes socket 100, the opening call's
-    reused = zorv_listen(4000, 1);     // socket 101, in entry 1 again
+    EXPECT_EQ(zorv_disconnect(1), 0);                     // closes socket 100, the opening call's
+    reused = zorv_listen(4000, 1);                        // socket 101, in entry 1 again
     fake::queue_result(c.blocking, kSocketError, 10061);  // then the blocked call fails
   });
   EXPECT_EQ(c.open(), c.expected);

@@ -127,7 +127,7 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
   } cases[] = {
       {"accept", kAccept, {-16}},
       {"receive", kReceive, {-10}},
-      {"wait", kWait, {1, -3}},  // reported ready, or the wait refused
+      {"wait", kWait, {1, -3}},                                          // reported ready, or the wait refused
       {"send into a full connection, with bytes unread", kSend, {-11}},  // last: skipped under Wine
   };
   for (const Case& c : cases) {
@@ -150,9 +150,15 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       int list[1] = {waited_on}, count = 1;
       std::vector<char> chunk(c.call == kSend ? 1 << 20 : 0);
       switch (c.call) {
-        case kAccept: result = zorv_accept(waited_on); break;
-        case kReceive: result = zorv_recv_msg(&byte, 1, waited_on); break;
-        case kWait: result = zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr); break;
+        case kAccept:
+          result = zorv_accept(waited_on);
+          break;
+        case kReceive:
+          result = zorv_recv_msg(&byte, 1, waited_on);
+          break;
+        case kWait:
+          result = zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr);
+          break;
         case kSend:
           // Nobody reads: the sends soon wait for room.
           for (int i = 0; i < 256 && result >= 0; ++i)

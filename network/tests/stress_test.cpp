@@ -57,8 +57,7 @@ TEST(NetStress, ThreadsNeverShareAHandleAndEveryByteArrives) {
       std::vector<char> in(out.size()), back(out.size());
       const int n = static_cast<int>(out.size());
       if (!nettest::send_all(c, out.data(), n) || !nettest::recv_all(s, in.data(), n) ||
-          !nettest::send_all(s, in.data(), n) || !nettest::recv_all(c, back.data(), n) || in != out ||
-          back != out)
+          !nettest::send_all(s, in.data(), n) || !nettest::recv_all(c, back.data(), n) || in != out || back != out)
         broken_transfers++;
 
       int writes[1] = {c}, wc = 1;

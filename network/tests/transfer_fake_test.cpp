@@ -22,7 +22,7 @@ TEST_F(FakeNet, MultiplexRefusesUnpairedListsAndBadCountsBeforeWaiting) {
       {nullptr, nullptr, nullptr, nullptr, &n, nullptr},
       {nullptr, nullptr, list, nullptr, nullptr, nullptr},
       {nullptr, nullptr, nullptr, nullptr, nullptr, &n},
-      {list, list, nullptr, &n, nullptr, nullptr},          // valid read pair, unpaired write list
+      {list, list, nullptr, &n, nullptr, nullptr},  // valid read pair, unpaired write list
       {list, nullptr, nullptr, &bad_count, nullptr, nullptr},
       {nullptr, list, nullptr, nullptr, &bad_count, nullptr},
       {list, nullptr, list, &n, nullptr, &bad_count},

@@ -12,7 +12,7 @@ namespace winplat {
 namespace audio {
 namespace {
 
-constexpr int kDeviceFrames = 256;  // the device's own buffer: 5.8 ms
+constexpr int kDeviceFrames = 256;                      // the device's own buffer: 5.8 ms
 constexpr Uint32 kLeadBytes = 441 * 2 * kChannels * 2;  // 20 ms queued ahead
 
 class SdlBackend : public Backend {

@@ -42,8 +42,8 @@ class WavBackend : public Backend {
 
  private:
   void write_header() {
-    unsigned char h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                           1,   0,   kChannels, 0};
+    unsigned char h[44] = {'R', 'I', 'F', 'F', 0,  0, 0, 0, 'W', 'A', 'V',       'E',
+                           'f', 'm', 't', ' ', 16, 0, 0, 0, 1,   0,   kChannels, 0};
     put_u32(h + 4, 36 + data_bytes_);
     put_u32(h + 24, kDefaultRate);
     put_u32(h + 28, kDefaultRate * kChannels * 2);

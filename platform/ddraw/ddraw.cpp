@@ -235,7 +235,7 @@ class Surface final : public SurfaceDefaults {
     if (!display_->backend) return;
     display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
                                               static_cast<int>(bpp_), display_->palette},
-                              flip);
+                               flip);
   }
 
   std::shared_ptr<Display> display_;

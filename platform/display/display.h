@@ -23,7 +23,7 @@ struct Backend {
   // The front page changed: by a page flip (shown at the next vertical
   // blank), or by drawing straight onto it (shown at once).
   void (*present)(const Frame& frame, bool flip);
-  void (*close)();                      // the last DirectDraw object is gone
+  void (*close)();  // the last DirectDraw object is gone
 };
 
 // The backend ZORV_VIDEO names (auto when unset); null when it cannot run here

@@ -335,8 +335,7 @@ class Device final : public IDirectSound {
     if (!out) return DSERR_INVALIDPARAM;
     *out = nullptr;
     if (outer) return DSERR_NOAGGREGATION;
-    if (!desc || (desc->dwSize != sizeof(DSBUFFERDESC) && desc->dwSize != kFullDescription))
-      return DSERR_INVALIDPARAM;
+    if (!desc || (desc->dwSize != sizeof(DSBUFFERDESC) && desc->dwSize != kFullDescription)) return DSERR_INVALIDPARAM;
     if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) return DSERR_UNSUPPORTED;  // only secondary buffers are mixed
     if (!desc->lpwfxFormat) return DSERR_INVALIDPARAM;
     if (HRESULT refused = check_format(*desc->lpwfxFormat)) return refused;

@@ -83,8 +83,7 @@ class FakeBuffer final : public IDirectSoundBuffer {
     auto& data = storage[number_];
     std::string first = audio1 == data.data() ? "start" : "other";
     std::string second = audio2 ? "second" : "null";
-    return note("Unlock(" + first + "," + std::to_string(bytes1) + "," + second + "," + std::to_string(bytes2) +
-                ")");
+    return note("Unlock(" + first + "," + std::to_string(bytes1) + "," + second + "," + std::to_string(bytes2) + ")");
   }
   HRESULT Restore() override { return note("Restore()"); }
 

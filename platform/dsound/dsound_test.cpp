@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "mixer.h"
@@ -341,8 +341,8 @@ TEST_F(Mixing, VolumeAndPanFollowTheDecibelLaw) {
     double left_db, right_db;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},        {-600, 0, -6, -6},   {-1500, 0, -15, -15},
-      {0, 1000, -10, 0},   {0, -2500, 0, -25},  {-3000, 3000, -60, -30},
+      {0, 0, 0, 0},      {-600, 0, -6, -6},  {-1500, 0, -15, -15},
+      {0, 1000, -10, 0}, {0, -2500, 0, -25}, {-3000, 3000, -60, -30},
   };
   sine16(44100, 441, 0.5, 4410);  // whole periods: the loop is seamless
   start(1, 16, 44100);

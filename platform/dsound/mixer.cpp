@@ -32,8 +32,8 @@ inline float sample_at(const unsigned char* p, WORD bits, bool is_float) {
                                   static_cast<uint32_t>(p[2]) << 24) *
              (1.0f / 2147483648.0f);
     default: {
-      uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+      uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24;
       if (is_float) {
         float f;
         std::memcpy(&f, &v, sizeof f);
@@ -170,8 +170,8 @@ void Mixer::mix(int16_t* out, size_t count) {
   for (Voice* v : voices_)
     if (v->playing) group_for(v->play_rate());
   for (auto& g : groups_) {
-    bool active = std::any_of(voices_.begin(), voices_.end(),
-                              [&](Voice* v) { return v->playing && v->play_rate() == g->rate; });
+    bool active =
+        std::any_of(voices_.begin(), voices_.end(), [&](Voice* v) { return v->playing && v->play_rate() == g->rate; });
     g->idle = active ? 0 : g->idle + 1;
     if (!g->converter) {
       g->mix_voices(sum_.data(), count);

@@ -34,8 +34,8 @@ std::string fourcc(winplat::FOURCC v) {
 std::string record(const winplat::MMCKINFO* ck) {
   if (!ck) return "null";
   char text[128];
-  std::snprintf(text, sizeof text, "ckid=%s,size=%u,type=%s,offset=%u,flags=%u", fourcc(ck->ckid).c_str(),
-                ck->cksize, fourcc(ck->fccType).c_str(), ck->dwDataOffset, ck->dwFlags);
+  std::snprintf(text, sizeof text, "ckid=%s,size=%u,type=%s,offset=%u,flags=%u", fourcc(ck->ckid).c_str(), ck->cksize,
+                fourcc(ck->fccType).c_str(), ck->dwDataOffset, ck->dwFlags);
   return text;
 }
 }  // namespace
@@ -72,14 +72,15 @@ HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
 MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flags) {
   char text[32];
   std::snprintf(text, sizeof text, ",0x%x)", flags);
-  journal().push_back("mmioDescend(" + record(chunk) + ",parent=" + (parent ? fourcc(parent->ckid) : "null") +
-                      text);
+  journal().push_back("mmioDescend(" + record(chunk) + ",parent=" + (parent ? fourcc(parent->ckid) : "null") + text);
   long r = 0;
   next_result("mmioDescend", &r);
   if (r == 0 && chunk) {
     if (flags & MMIO_FINDRIFF) chunk->ckid = mmioFOURCC('R', 'I', 'F', 'F');
     auto it = sizes.find(chunk->ckid);
-    DWORD fallback = chunk->ckid == mmioFOURCC('f', 'm', 't', ' ') ? 16 : chunk->ckid == mmioFOURCC('d', 'a', 't', 'a') ? 8 : 100;
+    DWORD fallback = chunk->ckid == mmioFOURCC('f', 'm', 't', ' ')   ? 16
+                     : chunk->ckid == mmioFOURCC('d', 'a', 't', 'a') ? 8
+                                                                     : 100;
     chunk->cksize = it != sizes.end() ? it->second : fallback;
     chunk->dwDataOffset = 12;
   }

@@ -7,10 +7,10 @@
 // the call returns; several processes share the file under SQLite's locks.
 #include <zorvplat/registry.h>
 
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <pwd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,9 +23,9 @@
 namespace winplat {
 namespace {
 
-constexpr long long kRootKey = 0;        // HKEY_CURRENT_USER itself
-constexpr size_t kMaxComponent = 255;    // a longer key name overflows the platform's buffer
-constexpr LONG ERROR_BADDB = 1009;       // "the configuration registry database is corrupt"
+constexpr long long kRootKey = 0;      // HKEY_CURRENT_USER itself
+constexpr size_t kMaxComponent = 255;  // a longer key name overflows the platform's buffer
+constexpr LONG ERROR_BADDB = 1009;     // "the configuration registry database is corrupt"
 constexpr int kBusyTimeoutMs = 30000;
 
 struct OpenKey {

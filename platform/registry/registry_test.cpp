@@ -73,14 +73,14 @@ TEST_F(Registry, CreatingWithALeadingSeparatorIsRefused) {
 TEST_F(Registry, DispositionTellsNewFromExisting) {
   DWORD disposition = 0;
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Disp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Disp", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
   RegCloseKey(key);
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\DISP", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                            &disposition),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\DISP", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, &disposition),
+      ERROR_SUCCESS);
   EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
   RegCloseKey(key);
 }
@@ -119,7 +119,9 @@ TEST_F(Registry, StringsGetAnUncountedTerminatorOnlyWhenThereIsRoom) {
     LONG result;
     DWORD count;
     const char* bytes;  // the buffer afterwards, 4 bytes
-  } reads[] = {{10, ERROR_SUCCESS, 3, "abc\0"}, {3, ERROR_SUCCESS, 3, "abc\xCC"}, {2, ERROR_MORE_DATA, 3, "\xCC\xCC\xCC\xCC"},
+  } reads[] = {{10, ERROR_SUCCESS, 3, "abc\0"},
+               {3, ERROR_SUCCESS, 3, "abc\xCC"},
+               {2, ERROR_MORE_DATA, 3, "\xCC\xCC\xCC\xCC"},
                {0, ERROR_MORE_DATA, 3, "\xCC\xCC\xCC\xCC"}};
   for (const Read& r : reads) {
     BYTE out[10];
@@ -167,8 +169,8 @@ TEST_P(RegistryBrokenStore, GivesARealErrorCode) {
       {
         zorvtest::set_env("XDG_CONFIG_HOME", home.string());
         HKEY key = nullptr;
-        LONG r = RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                 nullptr);
+        LONG r =
+            RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         std::exit(r == c.result ? 0 : 100 + static_cast<int>(r % 100));
       },
       ::testing::ExitedWithCode(0), "");
@@ -183,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RegistryBrokenStore,
                                                        "this is not an SQLite database, but it is long enough to "
                                                        "look like one's first page to a careless reader...........",
                                                        1009}),
-                         [](const ::testing::TestParamInfo<BrokenStore>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BrokenStore>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

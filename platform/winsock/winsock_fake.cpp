@@ -331,8 +331,7 @@ int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const
   c.timeout_null = timeout == nullptr;
   long long r;
   if (next("select", &r)) return static_cast<int>(r);
-  if (select_scripts.empty())
-    return static_cast<int>(c.read_set.size() + c.write_set.size() + c.except_set.size());
+  if (select_scripts.empty()) return static_cast<int>(c.read_set.size() + c.write_set.size() + c.except_set.size());
   SelectScript script = select_scripts.front();
   select_scripts.pop_front();
   int left = keep(readfds, script.readable) + keep(writefds, script.writable) + keep(exceptfds, {});
@@ -393,8 +392,8 @@ u_long inet_addr(const char* text) {
   if (!text || std::sscanf(text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) != 4 || a > 255 || b > 255 || c > 255 ||
       d > 255)
     return INADDR_NONE;
-  unsigned char bytes[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b),
-                            static_cast<unsigned char>(c), static_cast<unsigned char>(d)};
+  unsigned char bytes[4] = {static_cast<unsigned char>(a), static_cast<unsigned char>(b), static_cast<unsigned char>(c),
+                            static_cast<unsigned char>(d)};
   u_long value;
   std::memcpy(&value, bytes, 4);
   return value;

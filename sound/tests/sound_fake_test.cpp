@@ -41,7 +41,8 @@ constexpr winplat::HRESULT kLost = static_cast<winplat::HRESULT>(0x88780096u);
 constexpr winplat::HRESULT kFail = static_cast<winplat::HRESULT>(0x80004005u);
 constexpr uint32_t kDataSize = 6;
 // The first form of the buffer description: 20 bytes on 32-bit Windows, wider where pointers are.
-const std::string kCreate = "CreateSoundBuffer(size=" + std::to_string(sizeof(winplat::DSBUFFERDESC)) + ",";  // a size nothing else in the process allocates
+const std::string kCreate = "CreateSoundBuffer(size=" + std::to_string(sizeof(winplat::DSBUFFERDESC)) +
+                            ",";  // a size nothing else in the process allocates
 
 const std::string kFormat = wavetest::pcm(1, 22050, 16) + wavetest::u16(0x4444);
 const std::string kSamples = "\x01\x02\x03\x04\x05\x06";
@@ -334,8 +335,7 @@ TEST_F(SoundFake, EmptyDataReachesTheBufferCreation) {
   watched_size = 1;
   dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
   EXPECT_EQ(zorv_snd_load("a.wav"), -101);
-  EXPECT_EQ(tail(6), (Journal{"mmioRead(0)", "mmioClose(0)",
-                              kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
+  EXPECT_EQ(tail(6), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
 }
 
 struct Failure {

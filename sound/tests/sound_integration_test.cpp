@@ -95,11 +95,12 @@ TEST_P(Pan, FullPanSilencesTheOtherSide) {
     EXPECT_LT(played.burst_db(bursts[0], 1 - loud), -90);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, Pan, ::testing::Values(-100, 0, 100),
-                         [](const auto& info) { return info.param < 0 ? "left" : info.param ? "right" : "centre"; });
+INSTANTIATE_TEST_SUITE_P(Sides, Pan, ::testing::Values(-100, 0, 100), [](const auto& info) {
+  return info.param < 0 ? "left" : info.param ? "right" : "centre";
+});
 
 TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
-  int once = load(tone(53));    // 60 ms
+  int once = load(tone(53));  // 60 ms
   int looped = load(tone(53));
   ASSERT_EQ(zorv_snd_set_pan(once, -100), 0);
   ASSERT_EQ(zorv_snd_set_pan(looped, 100), 0);
@@ -184,7 +185,7 @@ TEST_F(Loading, CodesForFilesAndFormats) {
   struct Case {
     const char* name;
     std::string file;
-    int code;  // 1: loads
+    int code;         // 1: loads
     int or_code = 0;  // a second answer the platform may give instead
   };
   const Case cases[] = {

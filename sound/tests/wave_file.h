@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +83,8 @@ struct Played {
   size_t frames() const { return samples.size() / 2; }
   double window_db(size_t w, int channel) const {
     double sum = 0;
-    for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i) sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
+    for (size_t i = w * kWindow; i < (w + 1) * kWindow; ++i)
+      sum += double(samples[2 * i + channel]) * samples[2 * i + channel];
     double rms = std::sqrt(sum / kWindow) / 32768;
     return rms > 0 ? 20 * std::log10(rms) : -200;
   }
@@ -93,8 +94,10 @@ struct Played {
     size_t windows = frames() / kWindow;
     for (size_t w = 0; w < windows; ++w) {
       bool loud = window_db(w, 0) > -40 || window_db(w, 1) > -40;
-      if (loud && (found.empty() || found.back().end != w)) found.push_back({w, w + 1});
-      else if (loud) found.back().end = w + 1;
+      if (loud && (found.empty() || found.back().end != w))
+        found.push_back({w, w + 1});
+      else if (loud)
+        found.back().end = w + 1;
     }
     return found;
   }
@@ -121,8 +124,8 @@ class TempDir {
  public:
   TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("zorv_snd_") + (info ? info->name() : "test") + "_" +
-                       std::to_string(std::random_device{}());
+    std::string name =
+        std::string("zorv_snd_") + (info ? info->name() : "test") + "_" + std::to_string(std::random_device{}());
     for (char& c : name)
       if (c == '/') c = '_';
     path_ = zorvtest::scratch_dir(name);

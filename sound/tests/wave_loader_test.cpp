@@ -34,8 +34,8 @@ const Case kCases[] = {
     {"plain", riff("WAVE", kFmt + kData), 1, 0x6164},  // "da" of the next header
     {"format_of_18", riff("WAVE", kFmt18 + kData), 1, 0},
     {"ends_after_format", riff("WAVE", kFmt), -202},
-    {"odd_junk_and_list_around_format",
-     riff("WAVE", chunk("JUNK", "abc") + kFmt + chunk("LIST", "INFOx") + kData), 1, 0x494c},  // "LI"
+    {"odd_junk_and_list_around_format", riff("WAVE", chunk("JUNK", "abc") + kFmt + chunk("LIST", "INFOx") + kData), 1,
+     0x494c},  // "LI"
     {"odd_format_chunk_with_pad", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16) + "\x07") + kData), 1, 0x07},
     {"data_before_format", riff("WAVE", kData + kFmt18), -203},
     {"avi_form_first", riff("AVI ", chunk("avih", "1234")) + riff("WAVE", kFmt + kData), 1, 0x6164},

@@ -12,13 +12,13 @@ namespace zorvfake {
 namespace registry {
 
 struct Call {
-  std::string function;   // "RegOpenKeyExA", ...
+  std::string function;  // "RegOpenKeyExA", ...
   winplat::HKEY key = nullptr;
-  std::string path;       // sub-key or value name
+  std::string path;  // sub-key or value name
   winplat::DWORD options = 0;
   winplat::REGSAM sam = 0;
   winplat::DWORD type = 0;
-  std::string data;       // bytes passed to RegSetValueExA
+  std::string data;         // bytes passed to RegSetValueExA
   winplat::DWORD size = 0;  // size passed in (set) or the count on entry (query)
   bool class_null = true, security_null = true, disposition_null = true, reserved_null = true;
 };

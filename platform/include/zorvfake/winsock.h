@@ -21,14 +21,14 @@ struct Call {
   std::string function;  // "socket", "EnterCriticalSection", ...
   winplat::SOCKET socket = 0;
   int af = 0, type = 0, protocol = 0;  // socket, WSASocketA
-  int number = 0;     // backlog, length, size, flags of connect/bind/accept, select's nfds, WORD version
-  long command = 0;   // ioctlsocket / WSAIoctl code
-  winplat::u_long argument = 0;  // the value behind ioctlsocket's pointer
+  int number = 0;                  // backlog, length, size, flags of connect/bind/accept, select's nfds, WORD version
+  long command = 0;                // ioctlsocket / WSAIoctl code
+  winplat::u_long argument = 0;    // the value behind ioctlsocket's pointer
   winplat::sockaddr_in address{};  // connect, bind: what was passed; inet_ntoa: its address
-  std::string text;   // inet_addr's text, the bytes of send
+  std::string text;                // inet_addr's text, the bytes of send
   std::vector<winplat::SOCKET> read_set, write_set, except_set;  // select, on entry
   bool read_null = true, write_null = true, except_null = true, timeout_null = true;
-  bool pointers_null = true;  // WSASocketA's protocol info, WSAIoctl's input/overlapped/completion
+  bool pointers_null = true;    // WSASocketA's protocol info, WSAIoctl's input/overlapped/completion
   winplat::DWORD out_size = 0;  // WSAIoctl
   bool lock_held = false;       // a critical section was held by the calling thread
 };

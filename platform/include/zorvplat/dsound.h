@@ -9,7 +9,8 @@
 #ifndef DIRECTSOUND_VERSION
 #define DIRECTSOUND_VERSION 0x0300
 #endif
-#include <mmsystem.h>
+#include <mmsystem.h>  // WAVEFORMATEX, before dsound.h uses it
+
 #include <dsound.h>
 #else
 namespace winplat {

@@ -63,13 +63,13 @@ using winplat::MMCKINFO;
 using winplat::MMIO_ALLOCBUF;
 using winplat::MMIO_FINDCHUNK;
 using winplat::MMIO_FINDRIFF;
-using winplat::MMRESULT;
-using winplat::MMSYSERR_NOERROR;
 using winplat::mmioAscend;
 using winplat::mmioClose;
 using winplat::mmioDescend;
 using winplat::mmioFOURCC;
 using winplat::mmioOpenA;
 using winplat::mmioRead;
+using winplat::MMRESULT;
+using winplat::MMSYSERR_NOERROR;
 }  // namespace zorv
 #endif

@@ -45,11 +45,11 @@ using winplat::PHKEY;
 using winplat::REG_DWORD;
 using winplat::REG_OPTION_NON_VOLATILE;
 using winplat::REG_SZ;
-using winplat::REGSAM;
 using winplat::RegCloseKey;
 using winplat::RegCreateKeyExA;
 using winplat::RegOpenKeyExA;
 using winplat::RegQueryValueExA;
+using winplat::REGSAM;
 using winplat::RegSetValueExA;
 }  // namespace zorv
 #endif

@@ -5,8 +5,11 @@
 #pragma once
 
 #ifdef _WIN32
+// winsock2.h first: windows.h would otherwise bring in the old winsock.h.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
+// clang-format on
 #else
 #include <cstddef>
 #include <cstdint>
@@ -139,15 +142,23 @@ using winplat::COLORREF;
 using winplat::CRITICAL_SECTION;
 using winplat::DeleteCriticalSection;
 using winplat::DWORD;
+using winplat::E_FAIL;
+using winplat::E_INVALIDARG;
+using winplat::E_NOTIMPL;
+using winplat::E_OUTOFMEMORY;
 using winplat::EnterCriticalSection;
+using winplat::ERROR_FILE_NOT_FOUND;
+using winplat::ERROR_MORE_DATA;
+using winplat::ERROR_SUCCESS;
 using winplat::FAILED;
+using winplat::FALSE;
 using winplat::GUID;
 using winplat::HANDLE;
 using winplat::HDC;
 using winplat::HRESULT;
 using winplat::HWND;
-using winplat::INT;
 using winplat::InitializeCriticalSection;
+using winplat::INT;
 using winplat::IUnknown;
 using winplat::LeaveCriticalSection;
 using winplat::LONG;
@@ -164,22 +175,14 @@ using winplat::LPSTR;
 using winplat::LPVOID;
 using winplat::POINT;
 using winplat::RECT;
+using winplat::S_OK;
 using winplat::SHORT;
 using winplat::SUCCEEDED;
+using winplat::TRUE;
 using winplat::UINT;
 using winplat::ULONG;
 using winplat::ULONG_PTR;
 using winplat::USHORT;
 using winplat::WORD;
-using winplat::ERROR_SUCCESS;
-using winplat::ERROR_FILE_NOT_FOUND;
-using winplat::ERROR_MORE_DATA;
-using winplat::TRUE;
-using winplat::FALSE;
-using winplat::S_OK;
-using winplat::E_INVALIDARG;
-using winplat::E_NOTIMPL;
-using winplat::E_FAIL;
-using winplat::E_OUTOFMEMORY;
 }  // namespace zorv
 #endif

@@ -151,7 +151,7 @@ typedef WSAPROTOCOL_INFOA* LPWSAPROTOCOL_INFOA;
 struct WSAOVERLAPPED;
 typedef WSAOVERLAPPED* LPWSAOVERLAPPED;
 typedef void (*LPWSAOVERLAPPED_COMPLETION_ROUTINE)(DWORD error, DWORD transferred, LPWSAOVERLAPPED overlapped,
-                                                    DWORD flags);
+                                                   DWORD flags);
 
 inline WORD MAKEWORD(int low, int high) { return static_cast<WORD>((low & 0xFF) | ((high & 0xFF) << 8)); }
 
@@ -204,8 +204,8 @@ using winplat::inet_addr;
 using winplat::inet_ntoa;
 using winplat::INTERFACE_INFO;
 using winplat::INVALID_SOCKET;
-using winplat::IPPROTO_UDP;
 using winplat::ioctlsocket;
+using winplat::IPPROTO_UDP;
 using winplat::listen;
 using winplat::MAKEWORD;
 using winplat::ntohs;
