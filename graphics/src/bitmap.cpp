@@ -233,6 +233,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     return -3;
   }
   graph.slots[h] = surface;
+  surface_written(h);
   hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);

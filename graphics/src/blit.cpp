@@ -82,8 +82,8 @@ void keyed32(const Copy& c, uint32_t key) {
 }
 
 void keyed16(const Copy& c, uint32_t key) {
-  if (c.same) return keyed_scalar<2>(c, load16, key);
   const uint16_t k = static_cast<uint16_t>(key);
+  if (c.same) return keyed_scalar<2>(c, load16, k);
   const u16x8 keys = {k, k, k, k, k, k, k, k};
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
@@ -169,6 +169,125 @@ void copy(const Copy& c, int colour_key) {
   }
 }
 
+// The value a keyed copy compares with the key, as keyed16/24/32 read it.
+template <int Bytes>
+struct PixelValue {
+  int rs, gs, bs;
+  uint32_t operator()(const uint8_t* p) const {
+    if (Bytes == 2) return load16(p);
+    if (Bytes == 4) return load32(p) & 0xFFFFFFu;
+    return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
+            (static_cast<uint32_t>(p[0]) << bs)) &
+           0xFFFFFFu;
+  }
+};
+
+// Past this many runs for the pixels of a rectangle a run copies too little
+// to beat the pixel path: the table is kept, marked unusable.
+size_t run_cap(int width, int height) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) / 8 + static_cast<size_t>(height);
+}
+
+template <int Bytes>
+void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
+  const PixelValue<Bytes> value{graph.layout.red_shift, graph.layout.green_shift, graph.layout.blue_shift};
+  const size_t cap = 2 * run_cap(t->width, t->height);
+  t->row_start.resize(static_cast<size_t>(t->height) + 1);
+  t->runs.clear();
+  t->usable = false;
+  for (int y = 0; y < t->height; ++y) {
+    t->row_start[y] = static_cast<uint32_t>(t->runs.size());
+    const uint8_t* row = s + y * sp;
+    int x = 0;
+    while (x < t->width) {
+      while (x < t->width && value(row + x * Bytes) == key) ++x;
+      if (x == t->width) break;
+      const int begin = x;
+      while (x < t->width && value(row + x * Bytes) != key) ++x;
+      if (t->runs.size() == cap) return;
+      t->runs.push_back(static_cast<uint32_t>(begin));
+      t->runs.push_back(static_cast<uint32_t>(x));
+    }
+  }
+  t->row_start[t->height] = static_cast<uint32_t>(t->runs.size());
+  t->usable = true;
+}
+
+// The opaque runs of the table that fall inside the copy, one memcpy each; c
+// starts at (left, top) of the table's own rectangle.
+template <int Bytes>
+void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
+  const uint32_t* runs = t.runs.data();
+  const uint32_t* start = t.row_start.data() + top;
+  if (left == 0 && c.width == t.width) {
+    for (int y = 0; y < c.height; ++y) {
+      uint8_t* d = c.d + y * c.dp;
+      const uint8_t* s = c.s + y * c.sp;
+      for (uint32_t i = start[y]; i < start[y + 1]; i += 2)
+        std::memcpy(d + runs[i] * Bytes, s + runs[i] * Bytes, (runs[i + 1] - runs[i]) * Bytes);
+    }
+    return;
+  }
+  const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* s = c.s + y * c.sp;
+    for (uint32_t i = start[y]; i < start[y + 1]; i += 2) {
+      if (runs[i + 1] <= from) continue;
+      if (runs[i] >= to) break;
+      const uint32_t a = (runs[i] > from ? runs[i] : from) - from, b = (runs[i + 1] < to ? runs[i + 1] : to) - from;
+      std::memcpy(d + a * Bytes, s + a * Bytes, (b - a) * Bytes);
+    }
+  }
+}
+
+template <int Bytes>
+void keyed_by_runs(RunTable* t, bool build, const Copy& c, int colour_key, uint32_t key, int left, int top) {
+  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
+  copy(c, colour_key);
+}
+
+// A keyed copy from the surface in slot src onto another surface, source
+// rectangle sr. A table of the source's opaque runs is made at the second
+// keyed copy from an unchanged surface and used until the surface is written
+// or a copy needs another key or a rectangle outside the table's; a surface
+// written between every copy keeps the pixel path and costs no table.
+void keyed_from(int src, const Copy& c, const RECT& sr, int colour_key) {
+  SlotRuns& slot = graph.runs[src];
+  const bool seen = slot.keyed_at == slot.generation + 1;
+  slot.keyed_at = slot.generation + 1;
+  const int depth = graph.depth;
+  // At 16 bits only the key's low half takes part.
+  const uint32_t key = static_cast<uint32_t>(colour_key) & (depth == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+  RunTable* t = slot.table.get();
+  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && sr.left >= t->left &&
+                     sr.top >= t->top && sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
+  if (!valid && (!seen || (depth != 16 && depth != 24 && depth != 32) || c.width <= 0 || c.height <= 0))
+    return copy(c, colour_key);
+  if (!valid) {
+    if (!t) {
+      slot.table.reset(new RunTable);
+      t = slot.table.get();
+    }
+    t->generation = slot.generation;
+    t->key = key;
+    t->left = sr.left;
+    t->top = sr.top;
+    t->width = c.width;
+    t->height = c.height;
+  }
+  const int left = sr.left - t->left, top = sr.top - t->top;
+  switch (depth) {
+    case 16:
+      return keyed_by_runs<2>(t, !valid, c, colour_key, key, left, top);
+    case 24:
+      return keyed_by_runs<3>(t, !valid, c, colour_key, key, left, top);
+    default:
+      return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
+  }
+}
+
 bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 
 // A surface made at another display depth may hold fewer bytes per pixel than
@@ -180,7 +299,7 @@ bool rows_hold(const DDSURFACEDESC& desc, int bytes) {
 
 // Source and destination on one surface: the platform grants one lock only,
 // so lock the rectangle that covers both.
-int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
+int copy_within(int handle, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
   // A rectangle that wrapped past the int range (or has a negative size) goes
   // to the lock as it is, to be refused; a cover of it would hide it.
   RECT lock_rect = inverted(dr) ? dr : sr;
@@ -190,6 +309,7 @@ int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int
     lock_rect.right = sr.right > dr.right ? sr.right : dr.right;
     lock_rect.bottom = sr.bottom > dr.bottom ? sr.bottom : dr.bottom;
   }
+  IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
   HRESULT hr = surface->Lock(&lock_rect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
@@ -211,12 +331,17 @@ int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int
   c.bytes = b;
   c.same = true;
   c.backward = dr.top > sr.top || (dr.top == sr.top && dr.left > sr.left);
+  surface_written(handle);
   copy(c, colour_key);
   surface->Unlock(nullptr);
   return 1;
 }
 
 }  // namespace
+
+void forget_runs() {
+  for (SlotRuns& r : graph.runs) r.table.reset();
+}
 
 extern "C" {
 
@@ -231,7 +356,7 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
 
   RECT dr{dst_x, dst_y, add(dst_x, width), add(dst_y, height)};
   RECT sr{src_x, src_y, add(src_x, width), add(src_y, height)};
-  if (source == dest) return copy_within(dest, sr, dr, width, height, colour_key);
+  if (source == dest) return copy_within(dst, sr, dr, width, height, colour_key);
 
   DDSURFACEDESC dd = sized_record<DDSURFACEDESC>();
   HRESULT hr = dest->Lock(&dr, &dd, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
@@ -260,7 +385,11 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
   c.height = height;
   c.bytes = graph.depth / 8;
   c.same = c.backward = false;
-  copy(c, colour_key);
+  surface_written(dst);
+  if (colour_key < 0)
+    copy(c, colour_key);
+  else
+    keyed_from(src, c, sr, colour_key);
   source->Unlock(nullptr);
   dest->Unlock(nullptr);
   return 1;
@@ -306,6 +435,7 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
     default:
       break;
   }
+  surface_written(handle);
   surface->Unlock(nullptr);
   return 1;
 }

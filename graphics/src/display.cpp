@@ -106,6 +106,7 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   graph.width = width;
   graph.height = height;
   graph.slots[0] = back;
+  surface_written(0);
   derive_pixel_layout();
   return 1;
 }
@@ -130,6 +131,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
     return -3;
   }
   graph.slots[h] = surface;
+  surface_written(h);
   clear_surface(surface, 0, width, height);
   return h;
 }
@@ -137,6 +139,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
 ZORVGRAPH_API int zorv_graph_flip(void) {
   // Without a primary surface there is nothing to show, and nothing failed.
   if (!graph.initialised || graph.primary == nullptr || graph.depth == 0) return 0;
+  surface_written(0);  // the pages behind handle 0 swap, or are restored
   HRESULT r = graph.primary->Flip(nullptr, DDFLIP_WAIT);
   if (r != DDERR_SURFACELOST) return r;
   graph.primary->Restore();
@@ -149,6 +152,7 @@ ZORVGRAPH_API int zorv_graph_kill(void) {
     if (holds_surface(slot)) slot->Release();
     slot = nullptr;  // placeholders go too: the table is empty after a kill
   }
+  forget_runs();
   graph.back_buffer = nullptr;
   if (graph.primary) {
     graph.primary->Release();

@@ -5,6 +5,8 @@
 #include <zorvplat/ddraw.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace zorv {
 
@@ -13,6 +15,25 @@ constexpr int kSlotCount = 512;
 struct PixelLayout {
   int red_bits, green_bits, blue_bits;
   int red_shift, green_shift, blue_shift;
+};
+
+// The opaque runs of one source rectangle under one key, built by a keyed copy
+// and good while its surface's write generation stays where it was.
+struct RunTable {
+  uint64_t generation;
+  uint32_t key;
+  int left, top, width, height;
+  bool usable;                      // false: too fragmented, copies go pixel by pixel
+  std::vector<uint32_t> row_start;  // height + 1 indices into runs
+  std::vector<uint32_t> runs;       // pairs: first opaque column, one past the last, from left
+};
+
+// What the keyed copy knows of the surface in one slot. Every export that
+// writes a surface moves its generation.
+struct SlotRuns {
+  uint64_t generation;
+  uint64_t keyed_at;  // the generation at the last keyed copy from it, plus one; 0: none yet
+  std::unique_ptr<RunTable> table;
 };
 
 struct GraphState {
@@ -24,6 +45,7 @@ struct GraphState {
   int last_error;
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
+  SlotRuns runs[kSlotCount];
 };
 
 extern GraphState graph;
@@ -35,6 +57,10 @@ inline IDirectDrawSurface* placeholder() {
 inline bool holds_surface(IDirectDrawSurface* s) { return s != nullptr && s != placeholder(); }
 
 inline void store_error(HRESULT hr) { graph.last_error = -static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFFu); }
+
+// Called by every export that writes the surface in a slot (or puts a new one there).
+inline void surface_written(int handle) { ++graph.runs[handle].generation; }
+void forget_runs();
 
 int find_free_slot();
 HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height);
