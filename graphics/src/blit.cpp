@@ -213,7 +213,39 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
   t->usable = true;
 }
 
-// The opaque runs of the table that fall inside the copy, one memcpy each; c
+// n bytes, n > 0: short runs inline as two overlapping moves, where the call
+// to memcpy would cost more than the copy.
+inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
+  if (n > 32) {
+    std::memcpy(d, s, n);
+  } else if (n >= 16) {
+    uint8_t a[16], b[16];
+    std::memcpy(a, s, 16);
+    std::memcpy(b, s + n - 16, 16);
+    std::memcpy(d, a, 16);
+    std::memcpy(d + n - 16, b, 16);
+  } else if (n >= 8) {
+    uint64_t a, b;
+    std::memcpy(&a, s, 8);
+    std::memcpy(&b, s + n - 8, 8);
+    std::memcpy(d, &a, 8);
+    std::memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t a, b;
+    std::memcpy(&a, s, 4);
+    std::memcpy(&b, s + n - 4, 4);
+    std::memcpy(d, &a, 4);
+    std::memcpy(d + n - 4, &b, 4);
+  } else {
+    uint16_t a;
+    std::memcpy(&a, s, 2);
+    const uint8_t last = s[n - 1];
+    std::memcpy(d, &a, 2);
+    d[n - 1] = last;
+  }
+}
+
+// The opaque runs of the table that fall inside the copy, one move each; c
 // starts at (left, top) of the table's own rectangle.
 template <int Bytes>
 void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
@@ -224,7 +256,7 @@ void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
       uint8_t* d = c.d + y * c.dp;
       const uint8_t* s = c.s + y * c.sp;
       for (uint32_t i = start[y]; i < start[y + 1]; i += 2)
-        std::memcpy(d + runs[i] * Bytes, s + runs[i] * Bytes, (runs[i + 1] - runs[i]) * Bytes);
+        copy_run(d + runs[i] * Bytes, s + runs[i] * Bytes, (runs[i + 1] - runs[i]) * Bytes);
     }
     return;
   }
@@ -236,7 +268,7 @@ void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
       if (runs[i + 1] <= from) continue;
       if (runs[i] >= to) break;
       const uint32_t a = (runs[i] > from ? runs[i] : from) - from, b = (runs[i + 1] < to ? runs[i + 1] : to) - from;
-      std::memcpy(d + a * Bytes, s + a * Bytes, (b - a) * Bytes);
+      copy_run(d + a * Bytes, s + a * Bytes, (b - a) * Bytes);
     }
   }
 }

@@ -152,6 +152,21 @@ INSTANTIATE_TEST_SUITE_P(
                               {false, false, false, false, false, false, false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::to_string(info.index); });
 
+// A lost back buffer comes back from Restore with other pixels: keyed copies
+// from handle 0 after the flip see those, not what it held before.
+TEST_F(FakeGraph, KeyedCopiesFromARestoredBackBufferSeeItsNewPixels) {
+  display(32, 2, 32);
+  ASSERT_EQ(zorv_graph_create_virtual(32, 2), 1);
+  for (int x = 0; x < 32; ++x) put("back", x, 0, x >= 10 && x < 20 ? 0x000000AAu + x : 0x00FF00FFu);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  fake::queue_result("Flip", winplat::DDERR_SURFACELOST);
+  zorv_graph_flip();
+  for (int x = 0; x < 32; ++x) put("back", x, 0, 0x00123456u + x);
+  fill("surface1", 0xAB);
+  ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(get("surface1", x, 0), 0x00123456u + x) << x;
+}
+
 TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
   for (int depth : {8, 16, 24, 32}) {
     SCOPED_TRACE(depth);
