@@ -188,15 +188,19 @@ size_t run_cap(int width, int height) {
   return static_cast<size_t>(width) * static_cast<size_t>(height) / 8 + static_cast<size_t>(height);
 }
 
+// Reads the rectangle's runs and keeps their pixels, packed row after row.
 template <int Bytes>
 void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
   const PixelValue<Bytes> value{graph.layout.red_shift, graph.layout.green_shift, graph.layout.blue_shift};
   const size_t cap = 2 * run_cap(t->width, t->height);
   t->row_start.resize(static_cast<size_t>(t->height) + 1);
+  t->row_pixels.resize(static_cast<size_t>(t->height) + 1);
   t->runs.clear();
+  t->pixels.clear();
   t->usable = false;
   for (int y = 0; y < t->height; ++y) {
     t->row_start[y] = static_cast<uint32_t>(t->runs.size());
+    t->row_pixels[y] = t->pixels.size();
     const uint8_t* row = s + y * sp;
     int x = 0;
     while (x < t->width) {
@@ -207,68 +211,74 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
       if (t->runs.size() == cap) return;
       t->runs.push_back(static_cast<uint32_t>(begin));
       t->runs.push_back(static_cast<uint32_t>(x));
+      t->pixels.insert(t->pixels.end(), row + begin * Bytes, row + x * Bytes);
     }
   }
   t->row_start[t->height] = static_cast<uint32_t>(t->runs.size());
+  t->row_pixels[t->height] = t->pixels.size();
   t->usable = true;
 }
 
-// n bytes, n > 0: short runs inline as two overlapping moves, where the call
-// to memcpy would cost more than the copy.
+// Two moves of Word each, overlapping when n is less than two words.
+template <class Word>
+inline void two_moves(uint8_t* d, const uint8_t* s, uint32_t n) {
+  Word a, b;
+  std::memcpy(&a, s, sizeof a);
+  std::memcpy(&b, s + n - sizeof b, sizeof b);
+  std::memcpy(d, &a, sizeof a);
+  std::memcpy(d + n - sizeof b, &b, sizeof b);
+}
+
+// n bytes, n > 1: short runs inline, where the call to memcpy would cost more
+// than the copy.
 inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
+  struct Block {
+    uint8_t b[16];
+  };
   if (n > 32) {
     std::memcpy(d, s, n);
   } else if (n >= 16) {
-    uint8_t a[16], b[16];
-    std::memcpy(a, s, 16);
-    std::memcpy(b, s + n - 16, 16);
-    std::memcpy(d, a, 16);
-    std::memcpy(d + n - 16, b, 16);
+    two_moves<Block>(d, s, n);
   } else if (n >= 8) {
-    uint64_t a, b;
-    std::memcpy(&a, s, 8);
-    std::memcpy(&b, s + n - 8, 8);
-    std::memcpy(d, &a, 8);
-    std::memcpy(d + n - 8, &b, 8);
+    two_moves<uint64_t>(d, s, n);
   } else if (n >= 4) {
-    uint32_t a, b;
-    std::memcpy(&a, s, 4);
-    std::memcpy(&b, s + n - 4, 4);
-    std::memcpy(d, &a, 4);
-    std::memcpy(d + n - 4, &b, 4);
+    two_moves<uint32_t>(d, s, n);
   } else {
-    uint16_t a;
-    std::memcpy(&a, s, 2);
-    const uint8_t last = s[n - 1];
-    std::memcpy(d, &a, 2);
-    d[n - 1] = last;
+    two_moves<uint16_t>(d, s, n);
   }
 }
 
-// The opaque runs of the table that fall inside the copy, one move each; c
-// starts at (left, top) of the table's own rectangle.
+// The table's runs that fall inside the copy, from its packed pixels; c
+// starts at (left, top) of the table's own rectangle. The source surface
+// holds the same pixels, its generation being the table's.
 template <int Bytes>
 void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
   if (left == 0 && c.width == t.width) {
+    const uint8_t* p = t.pixels.data() + t.row_pixels[top];
     for (int y = 0; y < c.height; ++y) {
       uint8_t* d = c.d + y * c.dp;
-      const uint8_t* s = c.s + y * c.sp;
-      for (uint32_t i = start[y]; i < start[y + 1]; i += 2)
-        copy_run(d + runs[i] * Bytes, s + runs[i] * Bytes, (runs[i + 1] - runs[i]) * Bytes);
+      for (uint32_t i = start[y], end = start[y + 1]; i < end; i += 2) {
+        const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
+        copy_run(d + runs[i] * Bytes, p, n);
+        p += n;
+      }
     }
     return;
   }
   const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
-    const uint8_t* s = c.s + y * c.sp;
-    for (uint32_t i = start[y]; i < start[y + 1]; i += 2) {
-      if (runs[i + 1] <= from) continue;
-      if (runs[i] >= to) break;
-      const uint32_t a = (runs[i] > from ? runs[i] : from) - from, b = (runs[i + 1] < to ? runs[i + 1] : to) - from;
-      copy_run(d + a * Bytes, s + a * Bytes, (b - a) * Bytes);
+    const uint8_t* p = t.pixels.data() + t.row_pixels[top + y];
+    for (uint32_t i = start[y], end = start[y + 1]; i < end; i += 2) {
+      const uint32_t run_from = runs[i], run_to = runs[i + 1];
+      if (run_from >= to) break;
+      if (run_to > from) {
+        const uint32_t a = run_from > from ? run_from : from, b = run_to < to ? run_to : to;
+        copy_run(d + (a - from) * Bytes, p + (a - run_from) * Bytes, (b - a) * Bytes);
+      }
+      p += (run_to - run_from) * Bytes;
     }
   }
 }

@@ -17,8 +17,9 @@ struct PixelLayout {
   int red_shift, green_shift, blue_shift;
 };
 
-// The opaque runs of one source rectangle under one key, built by a keyed copy
-// and good while its surface's write generation stays where it was.
+// The opaque runs of one source rectangle under one key and their pixels,
+// made by a keyed copy and good while its surface's write generation stays
+// where it was.
 struct RunTable {
   uint64_t generation;
   uint32_t key;
@@ -26,6 +27,8 @@ struct RunTable {
   bool usable;                      // false: too fragmented, copies go pixel by pixel
   std::vector<uint32_t> row_start;  // height + 1 indices into runs
   std::vector<uint32_t> runs;       // pairs: first opaque column, one past the last, from left
+  std::vector<size_t> row_pixels;   // height + 1 offsets into pixels
+  std::vector<uint8_t> pixels;      // the runs' pixels, packed
 };
 
 // What the keyed copy knows of the surface in one slot. Every export that
@@ -46,6 +49,7 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
+  std::vector<unsigned char> file_buffer;  // load_image reads files into it; freed by kill
 };
 
 extern GraphState graph;

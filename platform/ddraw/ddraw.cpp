@@ -8,6 +8,7 @@
 #include "dc.h"
 #include "ddraw_defaults.h"
 #include "display.h"
+#include "page_memory.h"
 
 namespace winplat {
 namespace {
@@ -65,14 +66,15 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
 class Surface final : public SurfaceDefaults {
  public:
   Surface(std::shared_ptr<Display> display, DWORD caps, DWORD width, DWORD height, DWORD bpp, long pitch,
-          uint8_t* pixels)
+          uint8_t* pixels, std::unique_ptr<PageMemory> pages)
       : display_(std::move(display)),
         caps_(caps),
         width_(width),
         height_(height),
         bpp_(bpp),
         pitch_(pitch),
-        pixels_(pixels) {}
+        pixels_(pixels),
+        pages_(std::move(pages)) {}
 
   // Memory for width x height at bpp, rows rounded up to 8 bytes, zeroed;
   // null when the size is refused (result in *hr).
@@ -87,13 +89,23 @@ class Surface final : public SurfaceDefaults {
       *hr = DDERR_INVALIDPARAMS;
       return nullptr;
     }
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(pitch * height, 1));
+    // Large surfaces come on huge pages, or in the pages of one released
+    // before: a picture loaded into one is not slowed by thousands of faults.
+    std::unique_ptr<PageMemory> pages;
+    uint8_t* pixels = nullptr;
+    if (pitch * height >= kHugePage) {
+      pages = std::make_unique<PageMemory>(pitch * height, 0);
+      pixels = pages->get();
+    } else {
+      pixels = static_cast<uint8_t*>(std::calloc(pitch * height, 1));
+    }
     if (!pixels) {
       *hr = DDERR_OUTOFMEMORY;
       return nullptr;
     }
     *hr = DD_OK;
-    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels);
+    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels,
+                       std::move(pages));
   }
 
   void attach_back(Surface* back) {
@@ -133,6 +145,7 @@ class Surface final : public SurfaceDefaults {
     if (target && target != back_) return DDERR_INVALIDPARAMS;
     if (back_->locked_ || back_->dc_) return DDERR_SURFACEBUSY;
     std::swap(pixels_, back_->pixels_);
+    std::swap(pages_, back_->pages_);
     present(true);
     return DD_OK;
   }
@@ -214,7 +227,7 @@ class Surface final : public SurfaceDefaults {
     }
     if (front_) front_->back_ = nullptr;
     if (caps_ & DDSCAPS_PRIMARYSURFACE) display_->primary_exists = false;
-    std::free(pixels_);
+    if (!pages_) std::free(pixels_);
   }
 
   bool is_primary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
@@ -244,8 +257,9 @@ class Surface final : public SurfaceDefaults {
   DWORD width_, height_, bpp_;
   long pitch_;
   uint8_t* pixels_;
-  Surface* back_ = nullptr;   // primary: the attached back buffer (one reference)
-  Surface* front_ = nullptr;  // back buffer: its primary
+  std::unique_ptr<PageMemory> pages_;  // holds pixels_ when it is not from calloc
+  Surface* back_ = nullptr;            // primary: the attached back buffer (one reference)
+  Surface* front_ = nullptr;           // back buffer: its primary
   bool locked_ = false, locked_for_writing_ = false;
   HDC dc_ = nullptr;
 };
