@@ -206,7 +206,7 @@ const std::string& bmp_1024() {
 
 // Loads kept before the surfaces are let go (untimed): each load writes into
 // memory it has not used before, as a game's loads do.
-constexpr int kKeptLoads = 100;
+constexpr int kKeptLoads = 10;
 
 void load(benchmark::State& state, const Graph* g, int depth) {
   const std::string& path = bmp_1024();

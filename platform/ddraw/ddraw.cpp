@@ -1,6 +1,8 @@
 // Software DirectDraw: display modes, surfaces in system memory, locks,
 // colour fills, page flips and device contexts. The front page goes to the
 // display backend (display.h) on every flip and whenever it is drawn on.
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,10 +65,44 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
   return empty_ok || (r.right > r.left && r.bottom > r.top);
 }
 
+// Zeroed pixel memory. Large surfaces take the pages of one released before
+// when there is one: a fresh page costs a fault and a clearing by the
+// system, far more than clearing a warm one.
+class SurfaceMemory {
+ public:
+  explicit SurfaceMemory(size_t size) {
+    if (size < kLarge) {
+      mapping_.map = static_cast<unsigned char*>(std::calloc(size, 1));
+      return;
+    }
+    const size_t pages = (size + 4095) & ~size_t{4095};
+    mapping_ = take_kept_mapping(pages);
+    if (mapping_.map) {
+      std::memset(mapping_.map, 0, size);
+      return;
+    }
+    void* p = ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) mapping_ = Mapping{static_cast<unsigned char*>(p), pages};
+  }
+  ~SurfaceMemory() {
+    if (mapping_.size)
+      keep_mapping(mapping_);
+    else
+      std::free(mapping_.map);
+  }
+  SurfaceMemory(const SurfaceMemory&) = delete;
+  SurfaceMemory& operator=(const SurfaceMemory&) = delete;
+  uint8_t* get() const { return mapping_.map; }
+
+ private:
+  static constexpr size_t kLarge = size_t{256} << 10;
+  Mapping mapping_;  // size 0: from calloc
+};
+
 class Surface final : public SurfaceDefaults {
  public:
   Surface(std::shared_ptr<Display> display, DWORD caps, DWORD width, DWORD height, DWORD bpp, long pitch,
-          uint8_t* pixels, std::unique_ptr<PageMemory> pages)
+          uint8_t* pixels, std::unique_ptr<SurfaceMemory> pages)
       : display_(std::move(display)),
         caps_(caps),
         width_(width),
@@ -89,16 +125,8 @@ class Surface final : public SurfaceDefaults {
       *hr = DDERR_INVALIDPARAMS;
       return nullptr;
     }
-    // Large surfaces come on huge pages, or in the pages of one released
-    // before: a picture loaded into one is not slowed by thousands of faults.
-    std::unique_ptr<PageMemory> pages;
-    uint8_t* pixels = nullptr;
-    if (pitch * height >= kHugePage) {
-      pages = std::make_unique<PageMemory>(pitch * height, 0);
-      pixels = pages->get();
-    } else {
-      pixels = static_cast<uint8_t*>(std::calloc(pitch * height, 1));
-    }
+    auto pages = std::make_unique<SurfaceMemory>(pitch * height);
+    uint8_t* pixels = pages->get();
     if (!pixels) {
       *hr = DDERR_OUTOFMEMORY;
       return nullptr;
@@ -227,7 +255,6 @@ class Surface final : public SurfaceDefaults {
     }
     if (front_) front_->back_ = nullptr;
     if (caps_ & DDSCAPS_PRIMARYSURFACE) display_->primary_exists = false;
-    if (!pages_) std::free(pixels_);
   }
 
   bool is_primary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
@@ -257,9 +284,9 @@ class Surface final : public SurfaceDefaults {
   DWORD width_, height_, bpp_;
   long pitch_;
   uint8_t* pixels_;
-  std::unique_ptr<PageMemory> pages_;  // holds pixels_ when it is not from calloc
-  Surface* back_ = nullptr;            // primary: the attached back buffer (one reference)
-  Surface* front_ = nullptr;           // back buffer: its primary
+  std::unique_ptr<SurfaceMemory> pages_;  // where pixels_ lives
+  Surface* back_ = nullptr;               // primary: the attached back buffer (one reference)
+  Surface* front_ = nullptr;              // back buffer: its primary
   bool locked_ = false, locked_for_writing_ = false;
   HDC dc_ = nullptr;
 };

@@ -60,6 +60,9 @@ class KeptMappings {
 
 }  // namespace
 
+Mapping take_kept_mapping(size_t size) { return KeptMappings::instance().take(size); }
+void keep_mapping(Mapping m) { KeptMappings::instance().keep(m); }
+
 // Fresh pages are already zero.
 PageMemory::PageMemory(size_t size, unsigned char fill) : size_(size ? size : 1) {
   // Large blocks ask for huge pages: a few page faults instead of thousands.
@@ -68,7 +71,7 @@ PageMemory::PageMemory(size_t size, unsigned char fill) : size_(size ? size : 1)
   mapping_.size = large_ ? whole + kHugePage : size_;
   bool fresh = true;
   if (large_) {
-    mapping_ = KeptMappings::instance().take(whole + kHugePage);
+    mapping_ = take_kept_mapping(whole + kHugePage);
     fresh = !mapping_.map;
     if (fresh) mapping_.size = whole + kHugePage;
   }
@@ -89,7 +92,7 @@ PageMemory::PageMemory(size_t size, unsigned char fill) : size_(size ? size : 1)
 PageMemory::~PageMemory() {
   if (!mapping_.map) return;
   if (large_)
-    KeptMappings::instance().keep(mapping_);
+    keep_mapping(mapping_);
   else
     ::munmap(mapping_.map, mapping_.size);
 }

@@ -14,6 +14,12 @@ struct Mapping {
   size_t size = 0;
 };
 
+// A released mapping of at least size bytes and at most a quarter more, to be
+// cleared by its taker; map null when none is kept.
+Mapping take_kept_mapping(size_t size);
+// Keeps m for a later taker, unmapping the oldest kept ones past a bound.
+void keep_mapping(Mapping m);
+
 // size bytes filled with fill; get() is null when the system refused them.
 class PageMemory {
  public:
