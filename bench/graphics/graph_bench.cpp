@@ -249,15 +249,20 @@ void sdl_load(benchmark::State& state, int depth) {
 }
 
 // The floor: the file read into memory, then one copy of its rows into a
-// picture; both blocks reused from load to load.
+// picture. The file's block is reused; the pictures take turns, kKeptLoads of
+// them, as the kept surfaces of the loads do, but made once: no page of
+// theirs is new, none is cleared.
 void floor_load(benchmark::State& state) {
   const std::string& path = bmp_1024();
-  std::vector<unsigned char> file(54 + 1024 * 1024 * 3), picture(1024 * 1024 * 3);
+  std::vector<unsigned char> file(54 + 1024 * 1024 * 3);
+  std::vector<std::vector<unsigned char>> pictures(kKeptLoads, std::vector<unsigned char>(1024 * 1024 * 3, 1));
+  size_t turn = 0;
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f || std::fread(file.data(), 1, file.size(), f) != file.size()) std::abort();
     std::fclose(f);
-    for (int y = 0; y < 1024; ++y) std::memcpy(picture.data() + y * 3072, file.data() + 54 + (1023 - y) * 3072, 3072);
+    unsigned char* picture = pictures[turn++ % kKeptLoads].data();
+    for (int y = 0; y < 1024; ++y) std::memcpy(picture + y * 3072, file.data() + 54 + (1023 - y) * 3072, 3072);
     benchmark::ClobberMemory();
   }
 }
