@@ -2,7 +2,7 @@
 #       -DSCRATCH=<folder> -DCONFIG=<config> -DLIBDIR=<lib> -DVERSION=<x.y.z>
 #       -DSOVERSION=<n> -DLIBRARIES=<a,b,...> -DGENERATOR=... -DC_COMPILER=...
 #       [-DSANITIZE=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] [-DPKG_CONFIG=...]
-#       [-DTRIPLET=...] [-DDOCTOR=<case>] -P package_check.cmake
+#       [-DTRIPLETS=<a,b>] [-DDOCTOR=<case>] -P package_check.cmake
 #
 # install    `cmake --install` into SCRATCH/stage; exactly the expected files,
 #            no installed text file naming the build folder, the checkout or
@@ -11,7 +11,8 @@
 # cmake      tests/consumer configured with find_package(Zorv) against the
 #            moved prefix, built, and run from another folder.
 # pkgconfig  the same C file compiled with pkg-config's flags, run likewise.
-# deb, zip   CPack's package: its files, and the .deb's Depends.
+# deb, zip   CPack's package: its files, and the .deb's Depends; the zip holds
+#            an install under each of TRIPLETS (this build's and ZORV_PACKAGE_ALSO's).
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
 set(prefix ${SCRATCH}/prefix)
@@ -222,22 +223,31 @@ elseif(STEP STREQUAL "deb" OR STEP STREQUAL "zip")
   else()
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${packages} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" listing "${listing}")
-    set(found "")
-    set(top zorv-${VERSION}-windows/${TRIPLET}/)
+    string(REPLACE "," ";" TRIPLETS "${TRIPLETS}")
+    set(top zorv-${VERSION}-windows)
+    foreach(t IN LISTS TRIPLETS)
+      set(found_${t} "")
+    endforeach()
     foreach(l IN LISTS listing)
       if(l STREQUAL "" OR l MATCHES "/$")
         continue()
       endif()
-      string(FIND "${l}" "${top}" at)
-      if(at EQUAL 0)
-        string(LENGTH "${top}" len)
-        string(SUBSTRING "${l}" ${len} -1 l)
-        list(APPEND found ${l})
+      set(t "")
+      if(l MATCHES "^${top}/([^/]+)/(.+)$")
+        set(t ${CMAKE_MATCH_1})
+        set(f ${CMAKE_MATCH_2})
+      endif()
+      if(t IN_LIST TRIPLETS)
+        # Another build may have been made in another configuration.
+        string(REGEX REPLACE "ZorvTargets-[a-z]+\\.cmake$" "ZorvTargets-${CONFIG}.cmake" f "${f}")
+        list(APPEND found_${t} ${f})
       else()
-        fail("outside ${top}: ${l}")
+        fail("outside ${top}/<${TRIPLETS}>: ${l}")
       endif()
     endforeach()
-    compare_files("the zip" "${found}")
+    foreach(t IN LISTS TRIPLETS)
+      compare_files("the zip's ${t}" "${found_${t}}")
+    endforeach()
   endif()
   finish("${packages}")
 else()
