@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,12 @@ namespace {
 bool fullscreen() {
   const char* v = std::getenv("ZORV_FULLSCREEN");
   return v && std::strcmp(v, "1") == 0;
+}
+
+// The program's name, as a window manager lists it, unless ZORV_TITLE says otherwise.
+const char* title() {
+  const char* v = std::getenv("ZORV_TITLE");
+  return v && *v ? v : program_invocation_short_name;
 }
 
 // Starts SDL's video on the given driver (null: SDL's own choice) and says
@@ -123,7 +130,7 @@ class SdlWindow : public Backend {
       width = desktop.w;
       height = desktop.h;
     }
-    window_ = SDL_CreateWindow("Zorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    window_ = SDL_CreateWindow(title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) return false;
     // Vertical sync where the driver has it: a present then shows one whole page.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
