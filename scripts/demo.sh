@@ -8,7 +8,6 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target zorv_demo
-mkdir -p demo-run
-cd demo-run
-../build/demo/zorv_demo --screenshot zorv-demo.bmp "$@"
-echo "screenshot: demo-run/zorv-demo.bmp, log: demo-run/zorvlog.txt"
+# The demo works in demo-run/ (demo-run-2/ beside a demo already running) and
+# its summary line names the files it wrote there.
+exec build/demo/zorv_demo --screenshot zorv-demo.bmp "$@"
