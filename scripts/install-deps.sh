@@ -17,7 +17,7 @@ libsdl2-dev libsamplerate0-dev sox imagemagick
 dpkg-dev file
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
-xvfb xauth x11-apps
+xvfb xauth x11-apps xdotool
 clang-format
 "
 
