@@ -2,6 +2,7 @@
 #include <zorvcore.h>
 #include <zorvplat/registry.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace zorv {
@@ -12,8 +13,9 @@ constexpr int kPrefixLength = sizeof kKeyPrefix - 1;
 constexpr int kMaxPathLength = 255;
 constexpr int kMaxDataSize = 255;
 
-// The platform code of the last failed registry call; never cleared.
-int last_error = 0;
+// The platform code of the last failed registry call; never cleared. Settings
+// calls may come from any thread, so it is read and written atomically.
+std::atomic<int> last_error{0};
 
 bool arguments_valid(const char* application, const char* value_name, const void* data, int size, int type) {
   if (!application || !value_name || !data) return false;
@@ -92,7 +94,7 @@ ZORVCORE_API int zorv_get_config(const char* application, const char* value_name
   return result;
 }
 
-ZORVCORE_API int zorv_core_get_last_error(void) { return last_error; }
+ZORVCORE_API int zorv_core_get_last_error(void) { return last_error.load(); }
 
 }  // extern "C"
 }  // namespace zorv
