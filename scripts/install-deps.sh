@@ -16,6 +16,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
 xvfb xauth x11-apps
 clang-format
+doxygen
 "
 
 missing=
