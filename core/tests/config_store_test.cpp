@@ -242,7 +242,9 @@ TEST(ConfigStore, ThreadsSetGetAndFailAtOnce) {
         const std::string data = "t" + std::to_string(t) + "r" + std::to_string(i);
         if (set_text(a, "value", data) != 0) ++faults[t];
         int status = 0;
-        if (get_bytes(a, "value", static_cast<int>(data.size()), &status).substr(0, data.size()) != data || status != 0)
+        // Room for the NUL that Windows stores after a string's given size.
+        if (get_bytes(a, "value", static_cast<int>(data.size()) + 1, &status).substr(0, data.size()) != data ||
+            status != 0)
           ++faults[t];
         // Failures from every thread at once: a missing value (2), a short buffer (234).
         get_bytes(a, i % 2 ? "absent" : "value", i % 2 ? 4 : 1, &status);
