@@ -13,8 +13,8 @@ constexpr int kPrefixLength = sizeof kKeyPrefix - 1;
 constexpr int kMaxPathLength = 255;
 constexpr int kMaxDataSize = 255;
 
-// The platform code of the last failed registry call; never cleared. Settings
-// calls may come from any thread, so it is read and written atomically.
+// The platform code of the last failed registry call in any thread; never
+// cleared. Atomic, as settings may be used from several threads at once.
 std::atomic<int> last_error{0};
 
 bool arguments_valid(const char* application, const char* value_name, const void* data, int size, int type) {
@@ -94,7 +94,7 @@ ZORVCORE_API int zorv_get_config(const char* application, const char* value_name
   return result;
 }
 
-ZORVCORE_API int zorv_core_get_last_error(void) { return last_error.load(); }
+ZORVCORE_API int zorv_core_get_last_error(void) { return last_error; }
 
 }  // extern "C"
 }  // namespace zorv
