@@ -109,9 +109,12 @@ ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line);
  * | code | cause |
  * |---|---|
  * | 0 | done |
- * | -1 | a null application, value name or data; a size below 0 or above 255; a type above 1 (below 0 too, for
- * zorv_set_config()); an application name longer than 246 characters. Nothing reaches the store and the last error
- * keeps its value. | | -2 | the store refused; zorv_core_get_last_error() tells why |
+ * | -1 | a bad argument: a null application, value name or data; a size below 0 or above 255; a type above 1 |
+ * | -1 | (zorv_set_config() only) a type below 0 |
+ * | -1 | an application name longer than 246 characters |
+ * | -2 | the store refused; zorv_core_get_last_error() tells why |
+ *
+ * A -1 reaches no store and leaves the last error as it was.
  *
  * Threads: zorv_set_config() and zorv_get_config() may run on any threads at
  * once. The last error is one value for the whole process, read and written

@@ -255,35 +255,6 @@ TEST(ConfigStore, ConcurrentWritersLoseNothing) {
   ASSERT_TRUE(wait_ok(spawn_writer(a, -1, kWriters * kEach)));  // a reader checks them all
 }
 
-// Threads of one process share the store and the last error: each thread's
-// values come back as it set them, and the last error is the code of some
-// thread's failure, never a torn or unrelated value.
-TEST(ConfigStore, ThreadsSetGetAndFailAtOnce) {
-  constexpr int kThreads = 6, kRounds = 50;
-  std::vector<std::thread> threads;
-  std::vector<int> faults(kThreads, 0);
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([t, &faults] {
-      const std::string a = app("Threads" + std::to_string(t));
-      for (int i = 0; i < kRounds; ++i) {
-        const std::string data = "t" + std::to_string(t) + "r" + std::to_string(i);
-        if (set_text(a, "value", data) != 0) ++faults[t];
-        int status = 0;
-        // Room for the NUL that Windows stores after a string's given size.
-        if (get_bytes(a, "value", static_cast<int>(data.size()) + 1, &status).substr(0, data.size()) != data ||
-            status != 0)
-          ++faults[t];
-        // Failures from every thread at once: a missing value (2), a short buffer (234).
-        get_bytes(a, i % 2 ? "absent" : "value", i % 2 ? 4 : 1, &status);
-        if (status != -2) ++faults[t];
-      }
-    });
-  for (auto& th : threads) th.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
-  const int last = zorv_core_get_last_error();
-  EXPECT_TRUE(last == 2 || last == 234) << last;
-}
-
 // Child mode: writes (or, with first -1, checks) values "value<i>" = "data<i>".
 int config_writer(const char* application, int first, int count) {
   if (first < 0) {

@@ -39,13 +39,15 @@
  * | 1 to 511 | done: the new surface's handle (zorv_graph_create_virtual(), zorv_graph_load_image()) | |
  * | -1 | the BMP file cannot be read or holds no picture it can load | kept |
  * | -2 | already initialised | kept |
- * | -3 | a DirectDraw surface call failed: surface creation, back-buffer lookup, or a lock (a rectangle not wholly
- * inside its surface among them) | set | | -4 | not initialised; for zorv_graph_screenshot() also: no display mode set
- * | kept | | -5 | all 511 surface slots are in use | kept | | -6 | the display mode was refused, or there is no display
- * to switch | set when refused | | -7 | a bad surface handle: outside 0 to 511, an empty slot, or a slot with no
- * surface; also a pixel or a surface that does not fit the display's pixel size | kept | | -8 | DirectDraw cannot be
- * created or bound to the window | set | | -9 | the screenshot file cannot be opened or written | kept | | -42 | no
- * image conversion at this display depth (8 bits) | kept |
+ * | -3 | a surface call failed: creation, the back-buffer lookup, a lock (a rectangle outside its surface) | set |
+ * | -4 | not initialised; for zorv_graph_screenshot() also no display mode set | kept |
+ * | -5 | all 511 surface slots are in use | kept |
+ * | -6 | the display mode was refused (last error set), or there is no display to switch | |
+ * | -7 | a bad surface handle: outside 0 to 511, an empty slot, a slot with no surface | kept |
+ * | -7 | a pixel outside its surface, or a surface made at a mode with fewer bytes per pixel | kept |
+ * | -8 | DirectDraw cannot be created or bound to the window | set |
+ * | -9 | the screenshot file cannot be opened or written | kept |
+ * | -42 | no image conversion at this display depth (8 bits) | kept |
  *
  * The last error (zorv_graph_get_last_error()) is the failed platform call's
  * `HRESULT`, its low 16 bits negated.
@@ -64,9 +66,12 @@
  *
  * | state | entered by | what works |
  * |---|---|---|
- * | not initialised | loading; a failed init; a kill after a mode was set | init; flip and kill return 0;
- * zorv_graph_load_bitmap(), zorv_graph_mapRGB() | | initialised, no mode | init | handles and image sizes without
- * surfaces (create_virtual, load_image); a null window stays here | | display mode set | set_mode | everything |
+ * | not initialised | loading; a failed init; a kill after a mode was set | init, load_bitmap, mapRGB |
+ * | initialised, no mode | init | handles and image sizes without surfaces; a null window stays here |
+ * | display mode set | set_mode | everything |
+ *
+ * Not initialised, flip and kill return 0 and zorv_text_out() 1; set_mode, create_virtual, load_image, blit,
+ * virblit, setpixel and screenshot return -4.
  * @{
  */
 

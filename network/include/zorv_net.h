@@ -42,12 +42,21 @@ extern "C" {
  * |---|---|
  * | 42 | done (zorv_net_init(), zorv_net_get_local_IP()) |
  * | 0 or more | done: a handle, a mode, a byte count or a number of ready handles |
- * | -1 | a bad argument or a handle outside 1 to 1023; for zorv_disconnect() and zorv_net_kill() also the platform's
- * refusal | | -2 | all 1023 handles are in use | | -3 | no socket could be made, the wait or the interface query failed
- * | | -4 | the connection attempt failed | | -5 | the blocking mode could not be set | | -6 | not initialised | | -8 |
- * the port cannot be bound (in use, or not allowed) | | -9 | the socket cannot listen | | -10 | receiving failed | |
- * -11 | sending failed | | -12 | the platform's network layer did not start | | -13 | nothing ready: a non-blocking
- * receive has no data, or the wait ended empty | | -15 | already initialised | | -16 | accepting failed |
+ * | -1 | a bad argument, or a handle outside 1 to 1023 |
+ * | -1 | zorv_disconnect() and zorv_net_kill() only: the platform refused |
+ * | -2 | all 1023 handles are in use |
+ * | -3 | no socket could be made; the wait or the interface query failed |
+ * | -4 | the connection attempt failed |
+ * | -5 | the blocking mode could not be set |
+ * | -6 | not initialised |
+ * | -8 | the port cannot be bound (in use, or not allowed) |
+ * | -9 | the socket cannot listen |
+ * | -10 | receiving failed |
+ * | -11 | sending failed |
+ * | -12 | the platform's network layer did not start |
+ * | -13 | nothing ready: a non-blocking receive has no data, or the wait ended empty |
+ * | -15 | already initialised |
+ * | -16 | accepting failed |
  *
  * The library keeps no last error and logs nothing.
  *

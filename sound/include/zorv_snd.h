@@ -133,7 +133,8 @@ ZORVSND_API void zorv_snd_kill(void);
  *         with `sox in.wav -t wavpcm out.wav`); no "data" chunk after the format
  *         chunk.
  * @retval -202 the file ends inside the format (a file that ends right after a
- *         16-byte format chunk among them) or before the data chunk's declared size.
+ *         16-byte format chunk among them), or holds fewer bytes than its data
+ *         chunk declares (found before any memory is taken).
  * @retval -204 no memory for the samples.
  * @retval -101 the platform refused the format or the buffer (no channels, a
  *         sample width other than 8, 16, 24 or 32 bits, a rate of 0, a block
