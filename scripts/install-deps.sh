@@ -14,7 +14,7 @@ libsqlite3-dev sqlite3
 libsdl2-dev libsamplerate0-dev sox
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
-xvfb xauth x11-apps
+xvfb xauth x11-apps xdotool
 clang-format
 doxygen
 "
