@@ -106,8 +106,8 @@ extern "C" {
  * zorv_graph_kill() cannot undo it (a later init answers -2).
  *
  * On Linux the display is chosen by `ZORV_VIDEO`: `sdl` (a window), `headless`
- * (frames kept in memory) or `auto` (the default: sdl when a display is
- * reachable, else headless).
+ * (frames kept in memory) or `auto` (the default: sdl on the display that
+ * `DISPLAY` or `WAYLAND_DISPLAY` names, else headless).
  * @param window the game's window, or null for no display.
  * @return 1 when initialised.
  * @retval -2 already initialised (also after an init with a null window or
@@ -130,6 +130,10 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  *
  * On Linux the stand-in grants 8, 16, 24 and 32 bits at any size from 1x1 to
  * 16384x16384; Windows grants what the display card offers (often not 24 bits).
+ * With the sdl display the window opens here, the mode's size scaled by a
+ * whole number to fit the desktop (`ZORV_FULLSCREEN=1`: full screen), titled
+ * with the program's name or `ZORV_TITLE`; mouse positions in the game's SDL
+ * events are in game pixels, however the window is scaled.
  * @param width the mode's width in pixels.
  * @param height the mode's height in pixels.
  * @param depth bits per pixel: 8, 16, 24 or 32. (Windows grants 15 but reports
@@ -138,8 +142,9 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  *         last error then tells it, and the layout stays as it was).
  * @retval -4 not initialised.
  * @retval -6 initialised with a null window (last error kept), or the mode was
- *         refused (last error set; -16385 for a depth or size the Linux
- *         stand-in does not grant); nothing changed.
+ *         refused (last error set; -16385 on Linux for a depth or size the
+ *         stand-in does not grant, or an sdl window that would not open);
+ *         nothing changed.
  * @retval -3 the visible page or its back buffer could not be created (last
  *         error set); the screen has switched but no mode is set.
  */
