@@ -19,6 +19,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
 xvfb xauth x11-apps xdotool
 clang-format
+doxygen
 "
 
 missing=
