@@ -1,6 +1,10 @@
 #!/bin/sh
-# Installs what the build, the tests and the Windows cross-build need on
-# Debian 12. Needs root (or sudo). Safe to run again.
+# Installs what the build, the tests, the demo, the README's commands and the
+# Windows cross-build need on Debian 12. Needs root (or sudo). Safe to run
+# again. Recommends are left out, so whatever a command needs is named here:
+# xvfb-run needs xauth, the README inspects the settings with sqlite3 and
+# makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
+# dpkg-shlibdeps and file for its Depends.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -8,11 +12,14 @@ SUDO=
 PACKAGES="
 cmake ninja-build g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
-libsqlite3-dev
-libsdl2-dev libsamplerate0-dev sox
+libsqlite3-dev sqlite3
+libsdl2-dev libsamplerate0-dev sox imagemagick
+dpkg-dev file
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
-xvfb x11-apps
+xvfb xauth x11-apps xdotool
+clang-format
+doxygen
 "
 
 missing=
