@@ -5,7 +5,9 @@ Benchmarks are named "case:contender"; the library is the contender "zorv".
 For every other contender of a case the ratio is its time over the library's
 (above 1: the library is faster), taken per repetition (the i-th run of each,
 which random interleaving spreads over the whole run) and reported as the
-median with the lowest and highest. Cases with a goal say whether it holds.
+median with the lowest and highest. Given the output of several runs (of the
+same benchmark), the ratio is the median of the runs' medians, each run's
+median listed beside it. Cases with a goal say whether it holds.
 
     ratios.py [--markdown] FILE.json...
 """
@@ -65,7 +67,7 @@ def main(argv):
     order, times = collect(paths)
     rows = []
     failed = 0
-    for case in order:
+    for case in sorted(order):
         by = times[case]
         if "zorv" not in by:
             continue
@@ -76,21 +78,27 @@ def main(argv):
             pairs = [theirs[k] / mine[k] for k in mine if k in theirs]
             if not pairs:
                 continue
-            ratio = statistics.median(pairs)
+            runs = []
+            for path in dict.fromkeys(k[0] for k in mine):
+                of_run = [theirs[k] / mine[k] for k in mine if k in theirs and k[0] == path]
+                if of_run:
+                    runs.append(statistics.median(of_run))
+            ratio = statistics.median(runs)
             goal, text = goal_for(case, contender)
             holds = "" if goal is None else ("yes" if ratio >= goal else "**no**")
             failed += goal is not None and ratio < goal
+            each = " / ".join("%.2f" % r for r in runs) if len(runs) > 1 else ""
             rows.append((case, contender, fmt_time(statistics.median(mine.values())),
-                         fmt_time(statistics.median(theirs.values())), ratio, min(pairs), max(pairs), len(pairs),
-                         text, holds))
+                         fmt_time(statistics.median(theirs.values())), ratio, each, min(pairs), max(pairs),
+                         len(pairs), text, holds))
     if markdown:
-        print("| case | other | zorv | other's time | ratio (median) | spread | n | goal | holds |")
-        print("|---|---|---|---|---|---|---|---|---|")
+        print("| case | other | zorv | other's time | ratio | each run | spread | n | goal | holds |")
+        print("|---|---|---|---|---|---|---|---|---|---|")
         for r in rows:
-            print("| %s | %s | %s | %s | %.2f | %.2f-%.2f | %d | %s | %s |" % r)
+            print("| %s | %s | %s | %s | %.2f | %s | %.2f-%.2f | %d | %s | %s |" % r)
     else:
         for r in rows:
-            print("%-44s %-8s zorv %9s other %9s ratio %5.2f (%.2f-%.2f, n=%d) %s %s" % r)
+            print("%-44s %-8s zorv %9s other %9s ratio %5.2f [%s] (%.2f-%.2f, n=%d) %s %s" % r)
     return 1 if failed else 0
 
 

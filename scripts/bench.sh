@@ -2,10 +2,12 @@
 # Builds and runs every benchmark (graphics, sound, network) with the
 # contenders of each case interleaved, and prints the ratio table.
 #
-#   scripts/bench.sh [--cpus LIST] [--repetitions N] [--baseline REV|none] [--filter REGEX] [--out DIR]
+#   scripts/bench.sh [--cpus LIST] [--runs N] [--repetitions N] [--baseline REV|none] [--filter REGEX] [--out DIR]
 #
 #   --cpus LIST       pin the benchmarks to these CPUs (taskset -c LIST), e.g. 2,3
-#   --repetitions N   runs of every case, in random order (default 9)
+#   --runs N          run everything N times (default 1); the table gives the
+#                     median of the runs' median ratios, and each run's
+#   --repetitions N   repetitions of every case in a run, in random order (default 9)
 #   --baseline REV    a commit whose zorvgraph runs beside this tree's as the
 #                     contender "base" (default: the tree before keyed copies
 #                     went by runs); none to leave it out
@@ -15,10 +17,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cpus= reps=9 baseline=ff60e64 filter=. out=build-bench/results
+cpus= runs=1 reps=9 baseline=ff60e64 filter=. out=build-bench/results
 while [ $# -gt 0 ]; do
   case $1 in
     --cpus) cpus=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --repetitions) reps=$2; shift 2 ;;
     --baseline) baseline=$2; shift 2 ;;
     --filter) filter=$2; shift 2 ;;
@@ -53,17 +56,19 @@ interleave=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=
 run() { # name, binary, arguments
   local name=$1 bin=$2
   shift 2
-  echo "== $name"
-  "${pin[@]}" "$bin" "${interleave[@]}" --benchmark_out="$out/$name.json" --benchmark_display_aggregates_only=true "$@"
+  echo "== $name, run $i of $runs"
+  "${pin[@]}" "$bin" "${interleave[@]}" --benchmark_out="$out/$name-$i.json" --benchmark_display_aggregates_only=true "$@"
 }
 
-ZORV_BENCH_BASELINE=$base_lib run graphics ./build-bench/bench/graphics/zorvgraph_bench --benchmark_filter="$filter"
-run sound ./build-bench/bench/sound/bench_sound
-
-echo "== network"
-"${pin[@]}" ./build-bench/bench/network/zorv_net_bench | tee "$out/network.txt"
+rm -f "$out"/*.json "$out"/network-*.txt
+for i in $(seq "$runs"); do
+  ZORV_BENCH_BASELINE=$base_lib run graphics ./build-bench/bench/graphics/zorvgraph_bench --benchmark_filter="$filter"
+  run sound ./build-bench/bench/sound/bench_sound
+  echo "== network, run $i of $runs"
+  "${pin[@]}" ./build-bench/bench/network/zorv_net_bench | tee "$out/network-$i.txt"
+done
 
 echo "== ratios (time of the other over zorv's: above 1, zorv is faster)"
 status=0
-python3 bench/ratios.py --markdown "$out/graphics.json" "$out/sound.json" | tee "$out/ratios.md" || status=$?
+python3 bench/ratios.py --markdown "$out"/graphics-*.json "$out"/sound-*.json | tee "$out/ratios.md" || status=$?
 exit $status
