@@ -34,6 +34,7 @@ pin=()
 [ -n "$cpus" ] && pin=(taskset -c "$cpus")
 jobs=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 
+./scripts/install-deps.sh
 echo "== build (Release, benchmarks)"
 cmake -S . -B build-bench -G Ninja -DZORV_BENCH=ON -DZORV_TESTS=OFF -DZORV_DEMO=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$jobs" --target zorvgraph_bench bench_sound bench_sound_latency zorv_net_bench
@@ -60,10 +61,11 @@ run() { # name, binary, arguments
   "${pin[@]}" "$bin" "${interleave[@]}" --benchmark_out="$out/$name-$i.json" --benchmark_display_aggregates_only=true "$@"
 }
 
-rm -f "$out"/*.json "$out"/network-*.txt
+rm -f "$out"/*.json "$out"/network-*.txt "$out"/latency-*.txt
 for i in $(seq "$runs"); do
   ZORV_BENCH_BASELINE=$base_lib run graphics ./build-bench/bench/graphics/zorvgraph_bench --benchmark_filter="$filter"
   run sound ./build-bench/bench/sound/bench_sound
+  "${pin[@]}" ./build-bench/bench/sound/bench_sound_latency | tee "$out/latency-$i.txt"
   echo "== network, run $i of $runs"
   "${pin[@]}" ./build-bench/bench/network/zorv_net_bench | tee "$out/network-$i.txt"
 done
