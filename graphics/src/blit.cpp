@@ -196,6 +196,7 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
   t->row_start.resize(static_cast<size_t>(t->height) + 1);
   t->row_pixels.resize(static_cast<size_t>(t->height) + 1);
   t->runs.clear();
+  t->run_rows.clear();
   t->pixels.clear();
   t->usable = false;
   for (int y = 0; y < t->height; ++y) {
@@ -211,6 +212,7 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
       if (t->runs.size() == cap) return;
       t->runs.push_back(static_cast<uint32_t>(begin));
       t->runs.push_back(static_cast<uint32_t>(x));
+      t->run_rows.push_back(static_cast<uint32_t>(y));
       t->pixels.insert(t->pixels.end(), row + begin * Bytes, row + x * Bytes);
     }
   }
@@ -256,14 +258,13 @@ void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
   if (left == 0 && c.width == t.width) {
+    // Whole rows: one walk over all their runs, with no loop per row around it.
     const uint8_t* p = t.pixels.data() + t.row_pixels[top];
-    for (int y = 0; y < c.height; ++y) {
-      uint8_t* d = c.d + y * c.dp;
-      for (uint32_t i = start[y], end = start[y + 1]; i < end; i += 2) {
-        const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
-        copy_run(d + runs[i] * Bytes, p, n);
-        p += n;
-      }
+    const uint32_t* row = t.run_rows.data();
+    for (uint32_t i = start[0], end = start[c.height]; i < end; i += 2) {
+      const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
+      copy_run(c.d + (row[i / 2] - top) * c.dp + runs[i] * Bytes, p, n);
+      p += n;
     }
     return;
   }

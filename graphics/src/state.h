@@ -27,6 +27,7 @@ struct RunTable {
   bool usable;                      // false: too fragmented, copies go pixel by pixel
   std::vector<uint32_t> row_start;  // height + 1 indices into runs
   std::vector<uint32_t> runs;       // pairs: first opaque column, one past the last, from left
+  std::vector<uint32_t> run_rows;   // the row of each pair, for one flat walk over a whole copy
   std::vector<size_t> row_pixels;   // height + 1 offsets into pixels
   std::vector<uint8_t> pixels;      // the runs' pixels, packed
 };
