@@ -10,6 +10,9 @@ typedef uint32_t u32x4 __attribute__((vector_size(16)));
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 
 // What one copy works on: both rectangles' top-left pixels and the pitches.
+// Passed by value: a copy the loops own cannot alias the pixels they store,
+// so its fields stay in registers instead of being read again after each
+// store (by reference that read ran the pixel loops at half speed).
 struct Copy {
   uint8_t* d;
   const uint8_t* s;
@@ -22,7 +25,7 @@ struct Copy {
 
 LONG add(int a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
-void copy_rows(const Copy& c) {
+void copy_rows(const Copy c) {
   size_t row = static_cast<size_t>(c.width) * c.bytes;
   if (c.backward) {
     for (int y = c.height - 1; y >= 0; --y) std::memmove(c.d + y * c.dp, c.s + y * c.sp, row);
@@ -36,7 +39,7 @@ void copy_rows(const Copy& c) {
 // Pixel by pixel, writing only what differs from the key; the order makes an
 // overlapping copy on one surface read every source pixel before it is written.
 template <int Bytes, class Value>
-void keyed_scalar(const Copy& c, Value value, uint32_t key) {
+void keyed_scalar(const Copy c, Value value, uint32_t key) {
   for (int i = 0; i < c.height; ++i) {
     int y = c.backward ? c.height - 1 - i : i;
     uint8_t* d = c.d + y * c.dp;
@@ -58,7 +61,7 @@ void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Distinct surfaces: four (32-bit) or eight (16-bit) pixels at a time. A keyed
 // lane gets its own destination value back, so the result is the scalar one.
-void keyed32(const Copy& c, uint32_t key) {
+void keyed32(const Copy c, uint32_t key) {
   if (c.same)
     return keyed_scalar<4>(
         c, [](const uint8_t* p) { return load32(p) & 0xFFFFFFu; }, key);
@@ -81,7 +84,7 @@ void keyed32(const Copy& c, uint32_t key) {
   }
 }
 
-void keyed16(const Copy& c, uint32_t key) {
+void keyed16(const Copy c, uint32_t key) {
   const uint16_t k = static_cast<uint16_t>(key);
   if (c.same) return keyed_scalar<2>(c, load16, k);
   const u16x8 keys = {k, k, k, k, k, k, k, k};
@@ -104,7 +107,7 @@ void keyed16(const Copy& c, uint32_t key) {
 
 // Distinct surfaces, the usual layout: four pixels are three 32-bit words,
 // taken apart and blended back without a branch.
-void keyed24_words(const Copy& c, uint32_t key) {
+void keyed24_words(const Copy c, uint32_t key) {
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
     const uint8_t* s = c.s + y * c.sp;
@@ -135,7 +138,7 @@ void keyed24_words(const Copy& c, uint32_t key) {
   }
 }
 
-void keyed24(const Copy& c, uint32_t key) {
+void keyed24(const Copy c, uint32_t key) {
   const int rs = graph.layout.red_shift, gs = graph.layout.green_shift, bs = graph.layout.blue_shift;
   if (rs == 16 && gs == 8 && bs == 0) {
     if (!c.same) return keyed24_words(c, key);
@@ -153,7 +156,7 @@ void keyed24(const Copy& c, uint32_t key) {
       key);
 }
 
-void copy(const Copy& c, int colour_key) {
+void copy(const Copy c, int colour_key) {
   if (c.width <= 0 || c.height <= 0) return;
   if (colour_key < 0) return copy_rows(c);
   uint32_t key = static_cast<uint32_t>(colour_key);
@@ -254,7 +257,7 @@ inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
 // starts at (left, top) of the table's own rectangle. The source surface
 // holds the same pixels, its generation being the table's.
 template <int Bytes>
-void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
+void copy_runs(const RunTable& t, const Copy c, int left, int top) {
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
   if (left == 0 && c.width == t.width) {
@@ -285,7 +288,7 @@ void copy_runs(const RunTable& t, const Copy& c, int left, int top) {
 }
 
 template <int Bytes>
-void keyed_by_runs(RunTable* t, bool build, const Copy& c, int colour_key, uint32_t key, int left, int top) {
+void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
   if (build) build_runs<Bytes>(t, c.s, c.sp, key);
   if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
   copy(c, colour_key);
@@ -296,7 +299,7 @@ void keyed_by_runs(RunTable* t, bool build, const Copy& c, int colour_key, uint3
 // keyed copy from an unchanged surface and used until the surface is written
 // or a copy needs another key or a rectangle outside the table's; a surface
 // written between every copy keeps the pixel path and costs no table.
-void keyed_from(int src, const Copy& c, const RECT& sr, int colour_key) {
+void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   SlotRuns& slot = graph.runs[src];
   const bool seen = slot.keyed_at == slot.generation + 1;
   slot.keyed_at = slot.generation + 1;

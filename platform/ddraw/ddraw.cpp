@@ -63,9 +63,11 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
   return empty_ok || (r.right > r.left && r.bottom > r.top);
 }
 
-// Zeroed pixel memory. Large surfaces take the pages of one released before
-// when there is one: a fresh page costs a fault and a clearing by the
-// system, far more than clearing a warm one.
+// Zeroed pixel memory. Large surfaces (2 MiB and more) take the pages of one
+// released before when there is one: a fresh page costs a fault and a
+// clearing by the system, far more than clearing a warm one. Smaller ones
+// stay with calloc, where a 256 KiB copy between two page-aligned mappings
+// ran memcpy at three quarters of its speed.
 class SurfaceMemory {
  public:
   explicit SurfaceMemory(size_t size) {
@@ -93,7 +95,7 @@ class SurfaceMemory {
   uint8_t* get() const { return mapping_.map; }
 
  private:
-  static constexpr size_t kLarge = size_t{256} << 10;
+  static constexpr size_t kLarge = size_t{2} << 20;
   Mapping mapping_;  // size 0: from calloc
 };
 
