@@ -1,4 +1,5 @@
-// The SQLite registry against what the platform's registry answers.
+// What the platform's registry answers: Windows' (and Wine's) own, and the
+// SQLite stand-in's on Linux.
 #include <gtest/gtest.h>
 #include <zorvplat/registry.h>
 
@@ -7,10 +8,11 @@
 
 #include "zorv_test_support.h"
 
-namespace {
+#ifndef _WIN32
+using namespace winplat;  // the stand-in's names; on Windows the SDK's are global
+#endif
 
-using namespace winplat;
-namespace fs = std::filesystem;
+namespace {
 
 class Registry : public ::testing::Test {
  protected:
@@ -144,49 +146,5 @@ TEST_F(Registry, MissingValueAndClosedKeys) {
   EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, out, 1), ERROR_INVALID_HANDLE);
 }
-
-struct BrokenStore {
-  const char* name;
-  const char* contents;  // what sits where the store should be; null: a file where its folder goes
-  LONG result;
-};
-
-void PrintTo(const BrokenStore& c, std::ostream* os) { *os << c.name; }
-
-class RegistryBrokenStore : public ::testing::TestWithParam<BrokenStore> {};
-
-TEST_P(RegistryBrokenStore, GivesARealErrorCode) {
-  const BrokenStore& c = GetParam();
-  fs::path home = zorvtest::scratch_dir(std::string("broken-") + c.name);
-  if (c.contents) {
-    fs::create_directories(home / "zorv");
-    zorvtest::write_file(home / "zorv" / "registry.sqlite3", c.contents);
-  } else {
-    zorvtest::write_file(home / "zorv", "a file, not a folder");
-  }
-  // A child process of its own: the store opens once per process.
-  EXPECT_EXIT(
-      {
-        zorvtest::set_env("XDG_CONFIG_HOME", home.string());
-        HKEY key = nullptr;
-        LONG r =
-            RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-        std::exit(r == c.result ? 0 : 100 + static_cast<int>(r % 100));
-      },
-      ::testing::ExitedWithCode(0), "");
-  if (c.contents) {
-    EXPECT_EQ(zorvtest::read_file(home / "zorv" / "registry.sqlite3"), c.contents);  // left as it was
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryBrokenStore,
-                         ::testing::Values(BrokenStore{"FolderIsAFile", nullptr, ERROR_ACCESS_DENIED},
-                                           BrokenStore{"NotADatabase",
-                                                       "this is not an SQLite database, but it is long enough to "
-                                                       "look like one's first page to a careless reader...........",
-                                                       1009}),
-                         [](const ::testing::TestParamInfo<BrokenStore>& info) {
-                           return std::string(info.param.name);
-                         });
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "sound_table.h"
 
 namespace zorv {
 
 #ifdef _WIN32
-static_assert(sizeof(DSBUFFERDESC) == 20, "the first buffer description is 20 bytes");
+// The SDK's sizes, 32-bit : 64-bit; the format pointer widens the description.
+constexpr bool kWin64 = sizeof(void*) == 8;
+static_assert(sizeof(DSBUFFERDESC) == (kWin64 ? 24 : 20), "the first buffer description is 20 bytes (24 on 64-bit)");
 static_assert(sizeof(WAVEFORMATEX) == 18, "the wave format is read as 18 bytes");
 static_assert(sizeof(MMCKINFO) == 20, "a chunk record is 20 bytes");
 #endif
@@ -96,9 +99,11 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
     mmioClose(file, 0);
     return -204;
   }
-  // A size past LONG's range reaches mmioRead as a negative count, which it
-  // refuses with -1: that is a short read, not the whole block.
-  const LONG got = mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size));
+  // mmioRead counts in a LONG: a block past its range cannot be read whole, a
+  // short read. It is never asked: Wine's reads a negative count out of bounds
+  // (where the allocation succeeds, as in a 64-bit process).
+  const bool readable = size <= static_cast<DWORD>(std::numeric_limits<LONG>::max());
+  const LONG got = readable ? mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size)) : -1;
   if (got < 0 || static_cast<DWORD>(got) != size) {
     std::free(samples);
     mmioClose(file, 0);
