@@ -3,18 +3,16 @@
 #include <zorvplat/dsound.h>
 #include <zorvplat/mmio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "sound_table.h"
 
 namespace zorv {
 
 #ifdef _WIN32
-// The SDK's sizes, 32-bit : 64-bit; the format pointer widens the description.
-constexpr bool kWin64 = sizeof(void*) == 8;
-static_assert(sizeof(DSBUFFERDESC) == (kWin64 ? 24 : 20), "the first buffer description is 20 bytes (24 on 64-bit)");
+static_assert(sizeof(DSBUFFERDESC) == 20, "the first buffer description is 20 bytes");
 static_assert(sizeof(WAVEFORMATEX) == 18, "the wave format is read as 18 bytes");
 static_assert(sizeof(MMCKINFO) == 20, "a chunk record is 20 bytes");
 #endif
@@ -93,17 +91,23 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
   }
 
   const DWORD size = chunk.cksize;
+  // The file must hold the whole block before it is allocated: a short file
+  // declaring 4 GiB would otherwise cost 4 GiB to find out.
+  const LONG end = mmioSeek(file, 0, SEEK_END);
+  if (end < 0 || static_cast<DWORD>(end) < chunk.dwDataOffset || static_cast<DWORD>(end) - chunk.dwDataOffset < size ||
+      mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET) != static_cast<LONG>(chunk.dwDataOffset)) {
+    mmioClose(file, 0);
+    return -202;
+  }
   // An empty data chunk is no allocation failure: ask for one byte.
   auto* samples = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (!samples) {
     mmioClose(file, 0);
     return -204;
   }
-  // mmioRead counts in a LONG: a block past its range cannot be read whole, a
-  // short read. It is never asked: Wine's reads a negative count out of bounds
-  // (where the allocation succeeds, as in a 64-bit process).
-  const bool readable = size <= static_cast<DWORD>(std::numeric_limits<LONG>::max());
-  const LONG got = readable ? mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size)) : -1;
+  // A size past LONG's range reaches mmioRead as a negative count, which it
+  // refuses with -1: that is a short read, not the whole block.
+  const LONG got = mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size));
   if (got < 0 || static_cast<DWORD>(got) != size) {
     std::free(samples);
     mmioClose(file, 0);
