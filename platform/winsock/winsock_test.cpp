@@ -1,6 +1,6 @@
 // Winsock's answers, case by case, on 127.0.0.1 (the platform's own, and the
-// POSIX stand-in's on Linux): start-up counting, select's refusals, accept, resets, closing,
-// address text and the interface list.
+// POSIX stand-in's on Linux): start-up counting, select's refusals, accept,
+// resets, closing, address text and the interface list.
 #include <gtest/gtest.h>
 #include <zorvplat/winsock.h>
 
