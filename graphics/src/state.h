@@ -1,6 +1,7 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
+#include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
 
@@ -44,13 +45,5 @@ int derive_pixel_layout();
 inline uint32_t narrow(uint32_t v, int bits) { return bits >= 8 ? v : v >> (8 - bits); }
 // The widening rule: a bits-bit field to an 8-bit channel value.
 inline uint32_t widen(uint32_t v, int bits) { return bits >= 8 ? v & 0xFFu : (v << (8 - bits)) & 0xFFu; }
-
-// A zeroed record with its dwSize set.
-template <class Record>
-Record sized_record() {
-  Record r{};
-  r.dwSize = sizeof(Record);
-  return r;
-}
 
 }  // namespace zorv

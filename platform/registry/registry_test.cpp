@@ -149,6 +149,7 @@ struct BrokenStore {
   const char* name;
   const char* contents;  // what sits where the store should be; null: a file where its folder goes
   LONG result;
+  const char* said;  // the stand-in's line on the debug channel (a regular expression)
 };
 
 void PrintTo(const BrokenStore& c, std::ostream* os) { *os << c.name; }
@@ -164,27 +165,33 @@ TEST_P(RegistryBrokenStore, GivesARealErrorCode) {
   } else {
     zorvtest::write_file(home / "zorv", "a file, not a folder");
   }
-  // A child process of its own: the store opens once per process.
+  // A child process of its own, started afresh: the store opens once per process.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         zorvtest::set_env("XDG_CONFIG_HOME", home.string());
+        zorvtest::set_env("ZORV_DEBUG", "core");
         HKEY key = nullptr;
         LONG r =
             RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
         std::exit(r == c.result ? 0 : 100 + static_cast<int>(r % 100));
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), c.said);
   if (c.contents) {
     EXPECT_EQ(zorvtest::read_file(home / "zorv" / "registry.sqlite3"), c.contents);  // left as it was
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegistryBrokenStore,
-                         ::testing::Values(BrokenStore{"FolderIsAFile", nullptr, ERROR_ACCESS_DENIED},
+                         ::testing::Values(BrokenStore{"FolderIsAFile", nullptr, ERROR_ACCESS_DENIED,
+                                                       "zorv: core: the registry stand-in refused: cannot open "
+                                                       ".*/zorv/registry.sqlite3: unable to open database file\n"},
                                            BrokenStore{"NotADatabase",
                                                        "this is not an SQLite database, but it is long enough to "
                                                        "look like one's first page to a careless reader...........",
-                                                       1009}),
+                                                       ERROR_BADDB,
+                                                       "zorv: core: the registry stand-in refused: SQLite: file is "
+                                                       "not a database\n"}),
                          [](const ::testing::TestParamInfo<BrokenStore>& info) {
                            return std::string(info.param.name);
                          });
