@@ -17,30 +17,45 @@
 
 namespace zorv {
 
-// One library's failure reports: fail(where, code, cause...) sends
-// "<area>: <where> <code>: <cause>" and gives back code, so an export ends
-// with `return fail(__func__, kNotInitialised, "not initialised");`. The
-// thread's last error survives the report: a caller may still ask for it.
+// Sends "<area>: <where> <result>: <cause>" to the debug channel. The
+// thread's last error survives it: a caller may still ask the platform.
+inline void send_report(const char* area, const char* where, const char* result, const char* format, va_list causes) {
+#ifdef _WIN32
+  const DWORD last_error = GetLastError();
+#endif
+  char text[512];
+  int used = std::snprintf(text, sizeof text, "%s: %s %s: ", area, where, result);
+  if (used > 0 && static_cast<size_t>(used) < sizeof text)
+    std::vsnprintf(text + used, sizeof text - static_cast<size_t>(used), format, causes);
+  OutputDebugStringA(text);
+#ifdef _WIN32
+  SetLastError(last_error);
+#endif
+}
+
+// One library's failure reports: fail(where, code, cause...) reports and gives
+// back code, so an export ends with
+// `return fail(__func__, kNotInitialised, "not initialised");`;
+// fail.null(where, cause...) does the same for an export whose failure is null.
 struct Reporter {
   const char* area;
 
   ZORV_PRINTF_LIKE(4, 5) int operator()(const char* where, int code, const char* format, ...) const {
-#ifdef _WIN32
-    const DWORD last_error = GetLastError();
-#endif
-    char text[512];
-    int used = std::snprintf(text, sizeof text, "%s: %s %d: ", area, where, code);
-    if (used > 0 && static_cast<size_t>(used) < sizeof text) {
-      va_list causes;
-      va_start(causes, format);
-      std::vsnprintf(text + used, sizeof text - static_cast<size_t>(used), format, causes);
-      va_end(causes);
-    }
-    OutputDebugStringA(text);
-#ifdef _WIN32
-    SetLastError(last_error);
-#endif
+    char result[16];
+    std::snprintf(result, sizeof result, "%d", code);
+    va_list causes;
+    va_start(causes, format);
+    send_report(area, where, result, format, causes);
+    va_end(causes);
     return code;
+  }
+
+  ZORV_PRINTF_LIKE(3, 4) std::nullptr_t null(const char* where, const char* format, ...) const {
+    va_list causes;
+    va_start(causes, format);
+    send_report(area, where, "null", format, causes);
+    va_end(causes);
+    return nullptr;
   }
 };
 

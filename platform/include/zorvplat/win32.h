@@ -140,6 +140,10 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs);
 void LeaveCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
+// The calling thread's last error. In the stand-in only its Winsock sets it,
+// as the platform's WSAGetLastError reads the same value.
+DWORD GetLastError();
+
 // The debug channel. The stand-in writes the text to stderr as one line,
 // "zorv: <text>", when ZORV_DEBUG is 1 or a comma list of areas that names
 // the text's own (the word before its first colon: core, graphics, sound,
@@ -180,6 +184,7 @@ using winplat::ERROR_REGISTRY_IO_FAILED;
 using winplat::ERROR_SUCCESS;
 using winplat::FAILED;
 using winplat::FALSE;
+using winplat::GetLastError;
 using winplat::GUID;
 using winplat::HANDLE;
 using winplat::HDC;
