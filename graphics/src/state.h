@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "report.h"
+#include "status.h"
+
 namespace zorv {
 
 constexpr int kSlotCount = 512;
@@ -38,6 +41,9 @@ inline bool holds_surface(IDirectDrawSurface* s) { return s != nullptr && s != p
 inline void store_error(HRESULT hr) { graph.last_error = -static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFFu); }
 
 int find_free_slot();
+// 0 when the library is initialised and handle names a surface, else the
+// code (not initialised, bad handle), reported for where.
+int check_handle(const char* where, const char* role, int handle);
 HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height);
 int derive_pixel_layout();
 

@@ -266,7 +266,15 @@ TEST(Lifecycle, InitKillAndInitAgain) {
 TEST(Video, AnUnknownBackendMakesInitFail) {
   const char* video = std::getenv("ZORV_VIDEO");
   if (!video || std::string(video) != "no-such-backend") GTEST_SKIP() << "needs ZORV_VIDEO=no-such-backend";
+  // The stand-in and the library each say why on stderr, as ZORV_DEBUG asks.
+  zorvtest::set_env("ZORV_DEBUG", "graphics");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(zorv_graph_init(make_window()), -8);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown value; accepted: "
+            "auto, sdl, headless\n"
+            "zorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
+  zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), -4);
 }
