@@ -59,6 +59,18 @@ struct Reporter {
   }
 };
 
+// A cause in words, built where a failure is found and reported further up.
+struct Cause {
+  char text[256];
+};
+
+ZORV_PRINTF_LIKE(2, 3) inline void describe(Cause* cause, const char* format, ...) {
+  va_list causes;
+  va_start(causes, format);
+  std::vsnprintf(cause->text, sizeof cause->text, format, causes);
+  va_end(causes);
+}
+
 // A platform value with the name its headers give it; ZORV_NAMED_CODE(DDERR_SURFACELOST)
 // spells both from the one constant.
 struct NamedCode {

@@ -1,6 +1,5 @@
 // Reading BMP files, and loading them into surfaces in the display's format.
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,18 +24,6 @@ struct BitmapInfo {
   uint32_t bit_count, pixel_offset, info_size, colours_used;
 };
 
-// Why a file did not load, in words, for the report.
-struct Fault {
-  char text[256];
-};
-
-ZORV_PRINTF_LIKE(2, 3) void describe(Fault* fault, const char* format, ...) {
-  va_list causes;
-  va_start(causes, format);
-  std::vsnprintf(fault->text, sizeof fault->text, format, causes);
-  va_end(causes);
-}
-
 // What a file that is no BMP starts with, for the reader who renamed one.
 const char* kind_of(const unsigned char* start) {
   if (start[0] == 0x89 && start[1] == 'P') return " (a PNG file)";
@@ -45,7 +32,7 @@ const char* kind_of(const unsigned char* start) {
   return "";
 }
 
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Fault* fault) {
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
     return nullptr;
@@ -107,7 +94,7 @@ struct Layout {
   uint32_t palette[256] = {};  // 8-bit files: each entry as blue | green << 8 | red << 16
 };
 
-bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Fault* fault) {
+bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
   if (info.width <= 0) {
     describe(fault, "width %ld", static_cast<long>(info.width));
     return false;
@@ -258,7 +245,7 @@ extern "C" {
 
 ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
   BitmapInfo info;
-  Fault fault;
+  Cause fault;
   unsigned char* buffer = read_bitmap(file_name, &info, &fault);
   if (!buffer) return fail.null(__func__, "%s", fault.text);
   if (width_out) *width_out = info.width;
@@ -271,7 +258,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
-  Fault fault;
+  Cause fault;
   unsigned char* buffer = read_bitmap(file_name, &info, &fault);
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;

@@ -49,11 +49,12 @@ TEST_P(InitFails, ReturnsMinus8WithTheLastErrorAndMayBeRetried) {
 
 INSTANTIATE_TEST_SUITE_P(
     Platform, InitFails,
-    ::testing::Values(
-        InitFailure{"DirectDrawCreate", static_cast<winplat::HRESULT>(0x88760233u), -563, {"DirectDrawCreate"}},
-        // The object that could not be bound is released, not leaked.
-        InitFailure{
-            "SetCooperativeLevel", E_INVALIDARG, -87, {"DirectDrawCreate", "dd.SetCooperativeLevel", "dd.Release"}}));
+    ::testing::Values(InitFailure{"DirectDrawCreate", winplat::DDERR_NODIRECTDRAWHW, -563, {"DirectDrawCreate"}},
+                      // The object that could not be bound is released, not leaked.
+                      InitFailure{"SetCooperativeLevel",
+                                  E_INVALIDARG,
+                                  -87,
+                                  {"DirectDrawCreate", "dd.SetCooperativeLevel", "dd.Release"}}));
 
 TEST_F(FakeGraph, SetModeBuildsTheFlippingChainInOrderWithItsValues) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);

@@ -16,7 +16,6 @@ namespace winplat {
 namespace dsound {
 namespace {
 
-constexpr HRESULT DSERR_ALREADYINITIALIZED = static_cast<HRESULT>(0x88780082u);
 constexpr WORD kFormatFloat = 3;
 constexpr WORD kMaxChannels = 8;
 constexpr DWORD kFullDescription = sizeof(DSBUFFERDESC) + sizeof(GUID);  // the later form, with a 3D algorithm
@@ -357,7 +356,7 @@ class Device final : public IDirectSound {
   HRESULT Compact() override { return DS_OK; }
   HRESULT GetSpeakerConfig(LPDWORD config) override {
     if (!config) return DSERR_INVALIDPARAM;
-    *config = 4;  // DSSPEAKER_STEREO
+    *config = DSSPEAKER_STEREO;
     return DS_OK;
   }
   HRESULT SetSpeakerConfig(DWORD) override { return DS_OK; }

@@ -37,8 +37,8 @@ extern "C" void __wrap_free(void* p) {
 namespace {
 using namespace zorvfake;
 using Journal = std::vector<std::string>;
-constexpr winplat::HRESULT kLost = static_cast<winplat::HRESULT>(0x88780096u);
-constexpr winplat::HRESULT kFail = static_cast<winplat::HRESULT>(0x80004005u);
+constexpr winplat::HRESULT kLost = winplat::DSERR_BUFFERLOST;
+constexpr winplat::HRESULT kFail = winplat::DSERR_GENERIC;
 constexpr uint32_t kDataSize = 6;
 // The first form of the buffer description: 20 bytes on 32-bit Windows, wider where pointers are.
 const std::string kCreate = "CreateSoundBuffer(size=" + std::to_string(sizeof(winplat::DSBUFFERDESC)) +
