@@ -164,10 +164,12 @@ int write_then_check_mode(const fs::path& home) {
   become_ordinary_user();
   zorvtest::set_env("XDG_CONFIG_HOME", home.string());
   HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Mode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return 1;
-  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("old"), 3) != ERROR_SUCCESS) return 2;
+  const LONG set = RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("old"), 3);
+  RegCloseKey(key);
+  if (set != ERROR_SUCCESS) return 2;
   return mode_of(home / "zorv" / "registry.sqlite3") == 0600 ? 0 : 3;
 }
 
@@ -175,19 +177,21 @@ int read_then_try_write(const fs::path& home) {
   become_ordinary_user();
   zorvtest::set_env("XDG_CONFIG_HOME", home.string());
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Mode", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
   char out[8] = {};
   DWORD count = sizeof out;
-  if (RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &count) != ERROR_SUCCESS ||
-      std::string(out) != "old")
-    return 2;
-  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 3) == ERROR_SUCCESS) return 3;
-  return 0;
+  const LONG queried = RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &count);
+  const LONG set = RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 3);
+  RegCloseKey(key);  // every key closed: the child's exit checks for leaks
+  if (queried != ERROR_SUCCESS || std::string(out) != "old") return 2;
+  return set == ERROR_SUCCESS ? 3 : 0;
 }
 
 TEST(RegistryStoreMode, IsSetWhenTheStoreIsCreatedAndKeptThroughReads) {
   fs::path home = zorvtest::scratch_dir("store-mode");
-  if (geteuid() == 0) ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  }
   EXPECT_EXIT(std::exit(write_then_check_mode(home)), ::testing::ExitedWithCode(0), "");
   fs::path store = home / "zorv" / "registry.sqlite3";
   ASSERT_EQ(::chmod(store.c_str(), 0400), 0);
