@@ -275,7 +275,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown value; accepted: "
-            "auto, sdl, headless\n"
+            "auto, headless, sdl\n"
             "zorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
   zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);

@@ -12,8 +12,19 @@ namespace winplat {
 namespace display {
 namespace {
 
-// auto takes the first backend that can run here; headless always can.
-const Backend* const backends[] = {&sdl_backend, &headless_backend};
+struct Entry {
+  const char* name;
+  Opener open;
+};
+
+// Add a backend here: its name and its opener.
+const Entry kBackends[] = {
+    {"headless", open_headless},
+    {"sdl", open_sdl},
+};
+
+// What auto tries, in order: the first that opens wins; headless always does.
+const Opener kAutoOrder[] = {open_sdl_announced, open_headless};
 
 // The stand-in's refusal, on the graphics area of the debug channel.
 void report(const char* value, const char* cause) {
@@ -24,21 +35,21 @@ void report(const char* value, const char* cause) {
 
 }  // namespace
 
-const Backend* choose_backend() {
+std::unique_ptr<Backend> open_backend() {
   const char* name = std::getenv("ZORV_VIDEO");
   if (name == nullptr || *name == '\0' || std::strcmp(name, "auto") == 0) {
-    for (const Backend* b : backends)
-      if (b->available()) return b;
+    for (Opener open : kAutoOrder)
+      if (auto backend = open()) return backend;
     return nullptr;
   }
   std::string accepted = "auto";
-  for (const Backend* b : backends) {
-    if (std::strcmp(b->name, name) == 0) {
-      if (b->available()) return b;
-      report(name, "that display cannot be reached here");
-      return nullptr;
+  for (const Entry& entry : kBackends) {
+    if (std::strcmp(entry.name, name) == 0) {
+      auto backend = entry.open();
+      if (!backend) report(name, "that display did not open");
+      return backend;
     }
-    accepted = accepted + ", " + b->name;
+    accepted = accepted + ", " + entry.name;
   }
   report(name, ("an unknown value; accepted: " + accepted).c_str());
   return nullptr;
