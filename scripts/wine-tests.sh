@@ -51,12 +51,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The DLLs, import libraries and test programs of one width.
+# The DLLs, import libraries and test programs of one width. The 32-bit
+# build's zip takes the 64-bit build beside its own when both are made, so its
+# package check reads the zip a release ships.
 cross_build() {
-  local width=$1 dir=$build/$1
+  local width=$1 dir=$build/$1 also=
+  [ "$width" = win32 ] && [[ " $widths " == *" win64 "* ]] && also=$build/win64
   echo "== $width: cross-build with tests ($dir)"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$width")" \
-    -DZORV_TESTS=ON -DZORV_DEMO=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+    -DZORV_TESTS=ON -DZORV_DEMO=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    -DZORV_PACKAGE_ALSO="$also"
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -154,8 +158,11 @@ quiet_home
 start_xvfb
 status=0
 : >"$tmp/summary"
+# The 64-bit build first: the 32-bit one names it for its zip.
+for width in win64 win32; do
+  [[ " $widths " == *" $width "* ]] && cross_build "$width"
+done
 for width in $widths; do
-  cross_build "$width"
   fresh_prefix "$width"
   run_tests "$width" "$@" || status=1
 done
