@@ -1,7 +1,10 @@
-// The mixer's cost for 32 voices, in isolation and in real time, and loading
-// a 10 MB WAV against SDL_LoadWAV on the same file.
+// The mixer's cost for 32 voices, in isolation and in real time, loading
+// a 10 MB WAV against SDL_LoadWAV on the same file, and refusing 64 MiB of
+// empty chunks against reading that file.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zorv_snd.h>
 
 #include <chrono>
@@ -140,6 +143,42 @@ void BM_LoadSDL(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);
 }
 BENCHMARK(BM_LoadSDL)->Unit(benchmark::kMillisecond);
+
+// 64 MiB of zero bytes: 8 Mi empty chunks the loader's form search walks before
+// it answers -203, against reading the same file once in 8 KiB blocks.
+constexpr long kZeroBytes = 64L << 20;
+
+std::string zero_file() {
+  static std::string path;
+  if (path.empty()) {
+    path = write_file("zorv_bench_zeros.wav", "");
+    if (truncate(path.c_str(), kZeroBytes) != 0) path.clear();
+  }
+  return path;
+}
+
+void BM_RefuseEmptyChunks(benchmark::State& state) {
+  std::string path = zero_file();
+  setenv("ZORV_AUDIO", "null", 1);
+  zorv_snd_init(nullptr);
+  for (auto _ : state)
+    if (zorv_snd_load(path.c_str()) != -203) state.SkipWithError("not refused with -203");
+  zorv_snd_kill();
+  state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
+}
+BENCHMARK(BM_RefuseEmptyChunks)->Unit(benchmark::kMillisecond);
+
+void BM_ReadZeroFile(benchmark::State& state) {
+  std::string path = zero_file();
+  std::vector<char> block(8192);
+  for (auto _ : state) {
+    int fd = open(path.c_str(), O_RDONLY);
+    while (read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
+    close(fd);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
+}
+BENCHMARK(BM_ReadZeroFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
