@@ -58,6 +58,47 @@ void BM_Mix32Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32Voices);
 
+// One 10 ms period of one looping voice at the rate given: a rate past the top
+// of the frequency range costs what the top costs.
+void BM_MixOneVoiceAtRate(benchmark::State& state) {
+  winplat::dsound::Mixer mixer(nullptr, false);
+  std::vector<unsigned char> data = tone(22050, 440);
+  winplat::dsound::Voice v;
+  v.data = data.data();
+  v.size = static_cast<winplat::DWORD>(data.size());
+  v.rate = static_cast<winplat::DWORD>(state.range(0));
+  v.playing = v.looping = true;
+  mixer.add(&v);
+  std::vector<int16_t> out(kPeriod * 2);
+  for (auto _ : state) {
+    mixer.mix(out.data(), kPeriod);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(0xFFFFFFFF);
+
+// One period of 127 looping voices, all at one rate (0) or each at its own
+// rate counting up from the one given.
+void BM_Mix127Voices(benchmark::State& state) {
+  winplat::dsound::Mixer mixer(nullptr, false);
+  std::vector<unsigned char> data = tone(22050, 440);
+  std::vector<winplat::dsound::Voice> voices(127);
+  for (size_t i = 0; i < voices.size(); ++i) {
+    auto& v = voices[i];
+    v.data = data.data();
+    v.size = static_cast<winplat::DWORD>(data.size());
+    v.rate = state.range(0) ? static_cast<winplat::DWORD>(state.range(0) + int64_t(i)) : 22050;
+    v.playing = v.looping = true;
+    mixer.add(&v);
+  }
+  std::vector<int16_t> out(kPeriod * 2);
+  for (auto _ : state) {
+    mixer.mix(out.data(), kPeriod);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_Mix127Voices)->Arg(0)->Arg(22050)->Arg(199873);
+
 double process_seconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);

@@ -167,7 +167,9 @@ int write_then_check_mode(const fs::path& home) {
   if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
       ERROR_SUCCESS)
     return 1;
-  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("old"), 3) != ERROR_SUCCESS) return 2;
+  LONG set = RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("old"), 3);
+  RegCloseKey(key);
+  if (set != ERROR_SUCCESS) return 2;
   return mode_of(home / "zorv" / "registry.sqlite3") == 0600 ? 0 : 3;
 }
 
@@ -178,11 +180,11 @@ int read_then_try_write(const fs::path& home) {
   if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
   char out[8] = {};
   DWORD count = sizeof out;
-  if (RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &count) != ERROR_SUCCESS ||
-      std::string(out) != "old")
-    return 2;
-  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 3) == ERROR_SUCCESS) return 3;
-  return 0;
+  LONG read = RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &count);
+  LONG written = RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 3);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || std::string(out) != "old") return 2;
+  return written == ERROR_SUCCESS ? 3 : 0;
 }
 
 TEST(RegistryStoreMode, IsSetWhenTheStoreIsCreatedAndKeptThroughReads) {
