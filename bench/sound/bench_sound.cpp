@@ -58,36 +58,16 @@ void BM_Mix32Voices(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32Voices);
 
-// One 10 ms period of one looping voice at the rate given: a rate past the top
-// of the frequency range costs what the top costs.
-void BM_MixOneVoiceAtRate(benchmark::State& state) {
+// Periods of looping voices of a 22050-frame tone, one per rate given.
+void mix_voices_at(benchmark::State& state, const std::vector<winplat::DWORD>& rates) {
   winplat::dsound::Mixer mixer(nullptr, false);
   std::vector<unsigned char> data = tone(22050, 440);
-  winplat::dsound::Voice v;
-  v.data = data.data();
-  v.size = static_cast<winplat::DWORD>(data.size());
-  v.rate = static_cast<winplat::DWORD>(state.range(0));
-  v.playing = v.looping = true;
-  mixer.add(&v);
-  std::vector<int16_t> out(kPeriod * 2);
-  for (auto _ : state) {
-    mixer.mix(out.data(), kPeriod);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(0xFFFFFFFF);
-
-// One period of 127 looping voices, all at one rate (0) or each at its own
-// rate counting up from the one given.
-void BM_Mix127Voices(benchmark::State& state) {
-  winplat::dsound::Mixer mixer(nullptr, false);
-  std::vector<unsigned char> data = tone(22050, 440);
-  std::vector<winplat::dsound::Voice> voices(127);
+  std::vector<winplat::dsound::Voice> voices(rates.size());
   for (size_t i = 0; i < voices.size(); ++i) {
     auto& v = voices[i];
     v.data = data.data();
     v.size = static_cast<winplat::DWORD>(data.size());
-    v.rate = state.range(0) ? static_cast<winplat::DWORD>(state.range(0) + int64_t(i)) : 22050;
+    v.rate = rates[i];
     v.playing = v.looping = true;
     mixer.add(&v);
   }
@@ -96,6 +76,22 @@ void BM_Mix127Voices(benchmark::State& state) {
     mixer.mix(out.data(), kPeriod);
     benchmark::DoNotOptimize(out.data());
   }
+}
+
+// One 10 ms period of one voice at the rate given: a rate past the top of the
+// frequency range costs what the top costs.
+void BM_MixOneVoiceAtRate(benchmark::State& state) {
+  mix_voices_at(state, {static_cast<winplat::DWORD>(state.range(0))});
+}
+BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(0xFFFFFFFF);
+
+// One period of 127 voices, all at 22050 Hz (0) or each at its own rate
+// counting up from the one given.
+void BM_Mix127Voices(benchmark::State& state) {
+  std::vector<winplat::DWORD> rates;
+  for (int64_t i = 0; i < 127; ++i)
+    rates.push_back(static_cast<winplat::DWORD>(state.range(0) ? state.range(0) + i : 22050));
+  mix_voices_at(state, rates);
 }
 BENCHMARK(BM_Mix127Voices)->Arg(0)->Arg(22050)->Arg(199873);
 
