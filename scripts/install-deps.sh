@@ -1,6 +1,8 @@
 #!/bin/sh
-# Installs what the build, the tests and the Windows cross-build need on
-# Debian 12. Needs root (or sudo). Safe to run again.
+# Installs what the build, the tests, the demo, the README's commands and the
+# Windows cross-build need on Debian 12. Needs root (or sudo). Safe to run
+# again. Recommends are left out, so whatever a command needs is named here:
+# xvfb-run needs xauth, the README inspects the settings with sqlite3.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -8,11 +10,12 @@ SUDO=
 PACKAGES="
 cmake ninja-build g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
-libsqlite3-dev
+libsqlite3-dev sqlite3
 libsdl2-dev libsamplerate0-dev sox
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
-xvfb x11-apps
+xvfb xauth x11-apps xdotool
+clang-format
 "
 
 missing=
