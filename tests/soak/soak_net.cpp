@@ -57,7 +57,7 @@ class Books {
 };
 
 TEST_F(SoakNet, HandleTableFillsAndEmptiesWhileAnotherThreadClosesHandles) {
-  constexpr int kWorkers = 8, kMaxPairs = 100, kMaxRounds = 2000;
+  constexpr int kWorkers = 8, kMaxPairs = 128, kMaxRounds = 2000;
   const auto until = soak::deadline();
   Books books;
   std::atomic<long> table_full{0}, stolen{0}, rounds{0};

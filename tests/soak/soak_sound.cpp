@@ -1,10 +1,10 @@
 // 127 looping sounds for ZORV_SOAK_SECONDS, written by the stand-in's wav
-// output while two threads change their volume, pan and play state: every
-// call succeeds, and the output is as long as the time it ran (the mixer kept
-// up with real time throughout).
+// output while the game's thread keeps changing their volume, pan and play
+// state (the library takes one call at a time; the mixer runs on its own
+// thread meanwhile): every call succeeds, and the output is as long as the
+// time it ran (the mixer kept up with real time throughout).
 #include <zorv_snd.h>
 
-#include <atomic>
 #include <random>
 #include <thread>
 #include <vector>
@@ -45,9 +45,9 @@ TEST(SoakSound, LoopingSoundsKeepTheOutputInRealTime) {
   EXPECT_EQ(zorv_snd_load(files[0].c_str()), -3) << "a 128th sound";
 
   const auto until = soak::deadline();
-  std::atomic<long> calls{0}, failed{0};
-  auto changer = [&](unsigned seed) {
-    std::mt19937 random(seed);
+  long calls = 0, failed = 0;
+  {
+    std::mt19937 random(1);
     for (long i = 0; i < 10000000 && soak::Clock::now() < until; ++i) {
       int h = std::uniform_int_distribution<int>(1, 127)(random);
       int what = std::uniform_int_distribution<int>(0, 4)(random);
@@ -59,14 +59,11 @@ TEST(SoakSound, LoopingSoundsKeepTheOutputInRealTime) {
       ++calls;
       if (i % 64 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-  };
-  std::thread first(changer, 1), second(changer, 2);
-  first.join();
-  second.join();
+  }
   zorv_snd_kill();
   const double ran = std::chrono::duration<double>(soak::Clock::now() - started).count();
 
-  EXPECT_EQ(failed.load(), 0) << "of " << calls.load() << " calls";
+  EXPECT_EQ(failed, 0) << "of " << calls << " calls";
   std::string bytes = read_file(out);
   ASSERT_GE(bytes.size(), 44u);
   const double played = double(bytes.size() - 44) / 4 / 44100;
@@ -77,7 +74,7 @@ TEST(SoakSound, LoopingSoundsKeepTheOutputInRealTime) {
   size_t loud = 0;
   for (int16_t s : mix.samples) loud += s != 0;
   EXPECT_GT(loud, mix.samples.size() / 2) << "mostly silent";
-  std::printf("%.1f s played in %.1f s, %ld calls\n", played, ran, calls.load());
+  std::printf("%.1f s played in %.1f s, %ld calls\n", played, ran, calls);
 }
 
 }  // namespace
