@@ -2,7 +2,9 @@
 # Installs what the build, the tests, the demo, the README's commands and the
 # Windows cross-build need on Debian 12. Needs root (or sudo). Safe to run
 # again. Recommends are left out, so whatever a command needs is named here:
-# xvfb-run needs xauth, the README inspects the settings with sqlite3.
+# xvfb-run needs xauth, the README inspects the settings with sqlite3 and
+# makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
+# dpkg-shlibdeps and file for its Depends.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -11,11 +13,13 @@ PACKAGES="
 cmake ninja-build g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 libsqlite3-dev sqlite3
-libsdl2-dev libsamplerate0-dev sox
+libsdl2-dev libsamplerate0-dev sox imagemagick
+dpkg-dev file
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
 xvfb xauth x11-apps xdotool
 clang-format
+doxygen
 "
 
 missing=
