@@ -177,6 +177,52 @@ TEST_F(Mixing, OtherRatesAreResampledKeepingPitchAndLevel) {
   }
 }
 
+// However high a format's rate, a period reads no more of the sound than the
+// top of the frequency range gives (200000 Hz: 2000 frames per 10 ms); low
+// rates play at the lowest the converter reaches (about 173 Hz).
+TEST_F(Mixing, ExtremeRatesReadABoundedShareOfTheSoundPerPeriod) {
+  struct Case {
+    DWORD rate;
+    double frames_per_second;  // what one second reads, give or take the converter's lookahead
+  };
+  const Case cases[] = {{1, 173},         {99, 173},          {22050, 22050},       {200000, 200000},
+                        {200001, 200000}, {11289600, 200000}, {0x7FFFFFFF, 200000}, {0xFFFFFFFF, 200000}};
+  fill16(1000, 400000);  // 2 s at the top rate
+  for (const Case& c : cases) {
+    voice.position = 0;
+    start(1, 16, c.rate);
+    voice.looping = false;
+    mix(44100);
+    ASSERT_TRUE(voice.playing) << c.rate;
+    const double read = voice.position / 2;
+    EXPECT_GE(read, 0.95 * c.frames_per_second) << c.rate;
+    EXPECT_LE(read, 1.15 * c.frames_per_second + 600) << c.rate;
+    mixer.remove(&voice);
+  }
+}
+
+// 127 sounds at 127 distinct rates near the top: the sinc converters stay
+// within their budget, the rest interpolate linearly, and every sound is heard.
+TEST_F(Mixing, ManyDistinctRatesKeepTheConvertersWithinTheirBudget) {
+  fill16(100, 2000);
+  std::vector<dsound::Voice> voices(127);
+  for (size_t i = 0; i < voices.size(); ++i) {
+    voices[i].data = data.data();
+    voices[i].size = static_cast<DWORD>(data.size());
+    voices[i].rate = static_cast<DWORD>(199873 + i);
+    voices[i].playing = voices[i].looping = true;
+    mixer.add(&voices[i]);
+  }
+  mix(4410);
+  EXPECT_LE(mixer.sinc_cost(), 64);
+  EXPECT_GT(mixer.sinc_cost(), 0);
+  for (size_t i = 1000; i < 4410; ++i) ASSERT_NEAR(out[2 * i], 127 * 100, 127 * 2) << i;  // a constant stays constant
+  for (auto& v : voices) v.playing = false;
+  for (int period = 0; period < 102; ++period) mix(441);  // idle converters are dropped
+  EXPECT_EQ(mixer.sinc_cost(), 0);
+  for (auto& v : voices) mixer.remove(&v);
+}
+
 TEST_F(Mixing, OnceEndsRewoundAndLoopWrapsWithoutAGap) {
   fill16(8192, 300);
   start(1, 16, 44100);
