@@ -22,6 +22,7 @@ function(zorv_library name)
   target_include_directories(${name}_impl PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/include
     ${PROJECT_SOURCE_DIR}/platform/include)
+  target_include_directories(${name}_impl PRIVATE ${PROJECT_SOURCE_DIR}/common)
   if(WIN32)
     target_compile_definitions(${name}_impl PUBLIC "${Z_API}=__declspec(dllexport)")
   else()
@@ -57,7 +58,12 @@ function(zorv_library name)
     string(APPEND body "  local: *;\n};\n")
     file(WRITE ${vs} "${body}")
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
-    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}")
+    # Every symbol resolved at link time; but clang links the sanitizer runtime
+    # into the executable only, so its libraries leave those symbols to it.
+    if(NOT (ZORV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs}
       VERSION ${PROJECT_VERSION} SOVERSION ${ZORV_SOVERSION})
   endif()
@@ -72,7 +78,11 @@ function(zorv_library name)
   add_library(${name}_objects STATIC $<TARGET_OBJECTS:${name}_impl>)
   target_include_directories(${name}_objects PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/platform/include)
+    ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/common)
+
+  # The library's named status codes, src/status.h, for its tests of either kind.
+  add_library(${name}_status INTERFACE)
+  target_include_directories(${name}_status INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(WIN32)
     target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
   endif()

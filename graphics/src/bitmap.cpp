@@ -1,4 +1,5 @@
 // Reading BMP files, and loading them into surfaces in the display's format.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 
 namespace zorv {
 namespace {
+
+using namespace graph_status;
 
 constexpr long kHeaderBytes = 54;
 
@@ -22,19 +25,45 @@ struct BitmapInfo {
   uint32_t bit_count, pixel_offset, info_size, colours_used;
 };
 
+// What a file that is no BMP starts with, for the reader who renamed one.
+const char* kind_of(const unsigned char* start) {
+  if (start[0] == 0x89 && start[1] == 'P') return " (a PNG file)";
+  if (start[0] == 0xFF && start[1] == 0xD8) return " (a JPEG file)";
+  if (start[0] == 'G' && start[1] == 'I') return " (a GIF file)";
+  return "";
+}
+
 // The bytes after the headers, in a block of the library's heap, or in kept
 // (grown as needed and kept for the next load) when it is given.
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, std::vector<unsigned char>* kept = nullptr) {
-  if (file_name == nullptr) return nullptr;
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault,
+                           std::vector<unsigned char>* kept = nullptr) {
+  if (file_name == nullptr) {
+    describe(fault, "file name is null");
+    return nullptr;
+  }
   std::FILE* f = std::fopen(file_name, "rb");
-  if (!f) return nullptr;
+  if (!f) {
+    describe(fault, "cannot open %s: %s", file_name, std::strerror(errno));
+    return nullptr;
+  }
   unsigned char* buffer = nullptr;
-  unsigned char header[14], info_header[40];
+  unsigned char header[14] = {}, info_header[40] = {};
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 && std::fread(header, 1, 14, f) == 14 &&
-      header[0] == 0x42 && header[1] == 0x4D && std::fread(info_header, 1, 40, f) == 40) {
+  const bool headers_read = size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
+                            std::fread(header, 1, 14, f) == 14 && header[0] == 0x42 && header[1] == 0x4D &&
+                            std::fread(info_header, 1, 40, f) == 40;
+  if (!headers_read) {
+    if (size - kHeaderBytes <= 0)
+      describe(fault, "%s holds %ld bytes: a BMP has more than its 54 bytes of headers", file_name, size);
+    else if (header[0] != 0x42 || header[1] != 0x4D)
+      describe(fault, "%s is no BMP: it starts with %02X %02X, not 42 4D (\"BM\")%s", file_name, header[0], header[1],
+               kind_of(header));
+    else
+      describe(fault, "reading the headers of %s failed", file_name);
+  } else {
     uint32_t bits = static_cast<uint32_t>(info_header[14] | info_header[15] << 8);
+    if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
     if (bits == 24 || bits == 8) {
       const size_t data = static_cast<size_t>(size - kHeaderBytes);
       if (kept) {
@@ -43,7 +72,9 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, std::vector<
       } else {
         buffer = static_cast<unsigned char*>(std::malloc(data));
       }
+      if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
       if (buffer && std::fread(buffer, 1, data, f) != data) {
+        describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
         if (!kept) std::free(buffer);
         buffer = nullptr;
       }
@@ -72,8 +103,15 @@ struct Layout {
   uint32_t palette[256] = {};  // 8-bit files: each entry as blue | green << 8 | red << 16
 };
 
-bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
-  if (info.width <= 0 || info.height == 0) return false;
+bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
+  if (info.width <= 0) {
+    describe(fault, "width %ld", static_cast<long>(info.width));
+    return false;
+  }
+  if (info.height == 0) {
+    describe(fault, "height 0");
+    return false;
+  }
   const int64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
   const int64_t bytes = info.bit_count / 8;
   // Larger info headers put the rows further on: bfOffBits says where.
@@ -84,8 +122,12 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
   const int64_t available = kHeaderBytes + info.data_size - offset;
   const int64_t stride = (bytes * info.width + 3) / 4 * 4;
   // Divided, not multiplied: the product may not fit in 64 bits.
-  if (bytes * info.width > available) return false;
-  if (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride) return false;
+  if (bytes * info.width > available || (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride)) {
+    describe(fault, "%ld rows of %ld pixels at %u bits need more than the %lld bytes from offset %lld",
+             static_cast<long>(rows), static_cast<long>(info.width), info.bit_count, static_cast<long long>(available),
+             static_cast<long long>(offset));
+    return false;
+  }
 
   out->pixels = data + (offset - kHeaderBytes);
   out->stride = static_cast<long>(stride);
@@ -96,13 +138,24 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
 
   const uint32_t count = info.colours_used == 0 ? 256 : info.colours_used;
   const int64_t palette_at = 14 + static_cast<int64_t>(info.info_size < 40 ? 40 : info.info_size);
-  if (count > 256 || palette_at + 4 * static_cast<int64_t>(count) > kHeaderBytes + info.data_size) return false;
+  if (count > 256) {
+    describe(fault, "%u palette colours, at most 256", count);
+    return false;
+  }
+  if (palette_at + 4 * static_cast<int64_t>(count) > kHeaderBytes + info.data_size) {
+    describe(fault, "the palette of %u colours runs past the end of the file", count);
+    return false;
+  }
   const unsigned char* p = data + (palette_at - kHeaderBytes);
   for (uint32_t i = 0; i < count; ++i) out->palette[i] = p[4 * i] | p[4 * i + 1] << 8 | p[4 * i + 2] << 16;
   for (int r = 0; r < out->rows; ++r) {
     const unsigned char* row = out->pixels + r * out->stride;
-    for (int x = 0; x < out->width; ++x)
-      if (row[x] >= count) return false;
+    for (int x = 0; x < out->width; ++x) {
+      if (row[x] >= count) {
+        describe(fault, "pixel %d,%d is colour %u of a palette of %u", x, r, row[x], count);
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -220,8 +273,9 @@ extern "C" {
 
 ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
   BitmapInfo info;
-  unsigned char* buffer = read_bitmap(file_name, &info);
-  if (!buffer) return nullptr;
+  Cause fault;
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault);
+  if (!buffer) return fail.null(__func__, "%s", fault.text);
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = info.height;
   return buffer;
@@ -229,14 +283,15 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
 
 ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
   const int h = find_free_slot();
-  if (!graph.initialised) return -4;
-  if (h < 0) return -5;
+  if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
+  if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
+  Cause fault;
   // The file's bytes go into a block kept from load to load: no new pages to fault in each time.
-  unsigned char* buffer = read_bitmap(file_name, &info, &graph.file_buffer);
-  if (!buffer) return -1;
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_buffer);
+  if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
-  if (!lay_out(buffer, info, &in)) return -1;
+  if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
   if (graph.depth == 0) {
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
@@ -253,7 +308,8 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   HRESULT hr = graph.directdraw->CreateSurface(&desc, &surface, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d for %s refused: %s", in.width, in.rows, file_name,
+                ddraw_error(hr).text);
   }
   graph.slots[h] = surface;
   surface_written(h);
@@ -262,9 +318,11 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     store_error(hr);
     surface->Release();  // the handle is not returned, so the slot goes back too
     graph.slots[h] = nullptr;
-    return -3;
+    return fail(__func__, kSurfaceFailed, "Lock of the new surface for %s refused: %s", file_name,
+                ddraw_error(hr).text);
   }
-  const int result = convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : -42;
+  const int result =
+      convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : kNoConversion;
   surface->Unlock(nullptr);
   if (result < 0) {
     surface->Release();
@@ -272,6 +330,8 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   }
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = in.rows;
+  if (result == kNoConversion)
+    return fail(__func__, kNoConversion, "no conversion to the display depth %d, only 16, 24 and 32", graph.depth);
   return result;
 }
 
