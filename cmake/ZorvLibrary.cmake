@@ -56,7 +56,7 @@ function(zorv_library name)
       string(APPEND body "    ${n};\n")
     endforeach()
     string(APPEND body "  local: *;\n};\n")
-    file(WRITE ${vs} "${body}")
+    file(CONFIGURE OUTPUT ${vs} CONTENT "${body}" @ONLY)  # unchanged names: nothing relinks
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
     target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs}
