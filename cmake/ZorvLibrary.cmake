@@ -51,6 +51,7 @@ function(zorv_library name)
   else()
     set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Z_EXPORTS})  # an edited list reconfigures
     set(body "{\n  global:\n")
     foreach(n IN LISTS names)
       string(APPEND body "    ${n};\n")
