@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "row_convert.h"
 #include "state.h"
 
 namespace zorv {
@@ -160,20 +161,6 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cau
   return true;
 }
 
-// The display pixel of each channel value, by channel: narrowed at depth 16,
-// shifted whole at 24 and 32; a pixel is the three entries ORed.
-struct ChannelTables {
-  uint32_t blue[256], green[256], red[256];
-  ChannelTables(const PixelLayout& l, bool narrowed) {
-    for (uint32_t v = 0; v < 256; ++v) {
-      blue[v] = (narrowed ? narrow(v, l.blue_bits) : v) << l.blue_shift;
-      green[v] = (narrowed ? narrow(v, l.green_bits) : v) << l.green_shift;
-      red[v] = (narrowed ? narrow(v, l.red_bits) : v) << l.red_shift;
-    }
-  }
-  uint32_t operator()(const unsigned char* bgr) const { return blue[bgr[0]] | green[bgr[1]] | red[bgr[2]]; }
-};
-
 template <int Bytes>
 void store(uint8_t* d, uint32_t v) {
   if (Bytes == 3) {
@@ -208,22 +195,26 @@ void copy_rows(const Layout& in, uint8_t* surface, long pitch) {
     std::memcpy(surface + r * pitch, source_row(in, r), 3 * static_cast<size_t>(in.width));
 }
 
-// 24-bit rows onto 32 bits in the usual layout: each pixel is its three bytes
-// and a zero, read four at a time except at a row's end.
+// 24-bit rows onto 32 bits in the usual layout: each pixel its three bytes
+// and a zero.
 void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
+  const bool vector = vector_rows();
   for (int r = 0; r < in.rows; ++r) {
-    const unsigned char* row = source_row(in, r);
-    uint8_t* d = surface + r * pitch;
-    const int last = in.width - 1;
-    for (int x = 0; x < last; ++x) {
-      uint32_t v;
-      std::memcpy(&v, row + 3 * x, 4);
-      v &= 0xFFFFFFu;
-      std::memcpy(d + 4 * x, &v, 4);
-    }
-    const uint32_t v = row[3 * last] | row[3 * last + 1] << 8 | static_cast<uint32_t>(row[3 * last + 2]) << 16;
-    std::memcpy(d + 4 * last, &v, 4);
+    if (vector)
+      bgr_to_xrgb_vector(source_row(in, r), surface + r * pitch, in.width);
+    else
+      bgr_to_xrgb_plain(source_row(in, r), surface + r * pitch, in.width);
   }
+}
+
+// 24-bit rows onto 16 bits, in any layout.
+void rows_to_16(const Layout& in, uint8_t* surface, long pitch, const PixelLayout& l) {
+  if (!vector_rows()) {
+    const ChannelTables t(l, true);
+    for (int r = 0; r < in.rows; ++r) bgr_to_16_plain(source_row(in, r), surface + r * pitch, in.width, t);
+    return;
+  }
+  for (int r = 0; r < in.rows; ++r) bgr_to_16_vector(source_row(in, r), surface + r * pitch, in.width, l);
 }
 
 template <int Bytes>
@@ -248,7 +239,10 @@ bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) 
   const bool usual = l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0;
   switch (graph.depth) {
     case 16:
-      convert_depth<2>(in, bit_count, pixels, pitch, ChannelTables(l, true));
+      if (bit_count == 24)
+        rows_to_16(in, pixels, pitch, l);
+      else
+        convert_depth<2>(in, bit_count, pixels, pitch, ChannelTables(l, true));
       return true;
     case 24:
       if (bit_count == 24 && usual)

@@ -1,0 +1,121 @@
+// Row conversions of 24-bit file pixels; the vector loops read and write
+// exactly the bytes the plain ones do, eight pixels a step, and leave the
+// last pixels of a row to the plain loop.
+#include "row_convert.h"
+
+#include <cstring>
+
+#if defined(__i386__) || defined(__x86_64__)
+#include <cpuid.h>
+#include <tmmintrin.h>
+#define ZORV_X86 1
+// 32-bit Windows keeps the stack 4-byte aligned; vector spills need 16.
+#if defined(__i386__)
+#define ZORV_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
+#else
+#define ZORV_SSSE3 __attribute__((target("ssse3")))
+#endif
+#endif
+
+namespace zorv {
+
+ChannelTables::ChannelTables(const PixelLayout& l, bool narrowed) {
+  for (uint32_t v = 0; v < 256; ++v) {
+    blue[v] = (narrowed ? narrow(v, l.blue_bits) : v) << l.blue_shift;
+    green[v] = (narrowed ? narrow(v, l.green_bits) : v) << l.green_shift;
+    red[v] = (narrowed ? narrow(v, l.red_bits) : v) << l.red_shift;
+  }
+}
+
+// Four bytes read a pixel, the fourth dropped, but for the row's last.
+void bgr_to_xrgb_plain(const uint8_t* src, uint8_t* dst, int width) {
+  if (width <= 0) return;
+  for (int x = 0; x < width - 1; ++x, src += 3, dst += 4) {
+    uint32_t v;
+    std::memcpy(&v, src, 4);
+    v &= 0xFFFFFFu;
+    std::memcpy(dst, &v, 4);
+  }
+  const uint32_t v = src[0] | src[1] << 8 | static_cast<uint32_t>(src[2]) << 16;
+  std::memcpy(dst, &v, 4);
+}
+
+void bgr_to_16_plain(const uint8_t* src, uint8_t* dst, int width, const ChannelTables& t) {
+  for (int x = 0; x < width; ++x, src += 3, dst += 2) {
+    const uint16_t v = static_cast<uint16_t>(t(src));
+    std::memcpy(dst, &v, 2);
+  }
+}
+
+#ifdef ZORV_X86
+
+bool vector_rows() {
+  static const bool ssse3 = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
+  }();
+  return ssse3;
+}
+
+namespace {
+constexpr char Z = -128;  // a shuffle index that yields a zero byte
+}
+
+// Eight pixels are 24 bytes: a 16-byte and an 8-byte load, nothing past them.
+ZORV_SSSE3 void bgr_to_xrgb_vector(const uint8_t* src, uint8_t* dst, int width) {
+  const __m128i spread = _mm_setr_epi8(0, 1, 2, Z, 3, 4, 5, Z, 6, 7, 8, Z, 9, 10, 11, Z);
+  int x = 0;
+  for (; x + 8 <= width; x += 8, src += 24, dst += 32) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_shuffle_epi8(lo, spread));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_shuffle_epi8(_mm_alignr_epi8(hi, lo, 12), spread));
+  }
+  bgr_to_xrgb_plain(src, dst, width - x);
+}
+
+// Each channel of eight pixels into 16-bit lanes, narrowed and shifted there:
+// a lane keeps the low 16 bits of the shift, as the plain loop's store does.
+ZORV_SSSE3 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  const __m128i blue_lo = _mm_setr_epi8(0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z);
+  const __m128i blue_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z);
+  const __m128i green_lo = _mm_setr_epi8(1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i green_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z);
+  const __m128i red_lo = _mm_setr_epi8(2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z);
+  const __m128i red_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z);
+  const __m128i blue_drop = _mm_cvtsi32_si128(l.blue_bits >= 8 ? 0 : 8 - l.blue_bits),
+                green_drop = _mm_cvtsi32_si128(l.green_bits >= 8 ? 0 : 8 - l.green_bits),
+                red_drop = _mm_cvtsi32_si128(l.red_bits >= 8 ? 0 : 8 - l.red_bits);
+  const __m128i blue_up = _mm_cvtsi32_si128(l.blue_shift), green_up = _mm_cvtsi32_si128(l.green_shift),
+                red_up = _mm_cvtsi32_si128(l.red_shift);
+  int x = 0;
+  for (; x + 8 <= width; x += 8, src += 24, dst += 16) {
+    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16));
+    const __m128i b = _mm_or_si128(_mm_shuffle_epi8(lo, blue_lo), _mm_shuffle_epi8(hi, blue_hi));
+    const __m128i g = _mm_or_si128(_mm_shuffle_epi8(lo, green_lo), _mm_shuffle_epi8(hi, green_hi));
+    const __m128i r = _mm_or_si128(_mm_shuffle_epi8(lo, red_lo), _mm_shuffle_epi8(hi, red_hi));
+    const __m128i p = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(_mm_srl_epi16(b, blue_drop), blue_up),
+                                                _mm_sll_epi16(_mm_srl_epi16(g, green_drop), green_up)),
+                                   _mm_sll_epi16(_mm_srl_epi16(r, red_drop), red_up));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p);
+  }
+  for (; x < width; ++x, src += 3, dst += 2) {
+    const uint16_t v = static_cast<uint16_t>(narrow(src[0], l.blue_bits) << l.blue_shift |
+                                             narrow(src[1], l.green_bits) << l.green_shift |
+                                             narrow(src[2], l.red_bits) << l.red_shift);
+    std::memcpy(dst, &v, 2);
+  }
+}
+
+#else
+
+bool vector_rows() { return false; }
+void bgr_to_xrgb_vector(const uint8_t* src, uint8_t* dst, int width) { bgr_to_xrgb_plain(src, dst, width); }
+void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  bgr_to_16_plain(src, dst, width, ChannelTables(l, true));
+}
+
+#endif
+
+}  // namespace zorv
