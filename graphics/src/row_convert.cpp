@@ -7,13 +7,15 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #define ZORV_X86 1
 // 32-bit Windows keeps the stack 4-byte aligned; vector spills need 16.
 #if defined(__i386__)
 #define ZORV_SSSE3 __attribute__((target("ssse3"), force_align_arg_pointer))
+#define ZORV_AVX2 __attribute__((target("avx2"), force_align_arg_pointer))
 #else
 #define ZORV_SSSE3 __attribute__((target("ssse3")))
+#define ZORV_AVX2 __attribute__((target("avx2")))
 #endif
 #endif
 
@@ -49,13 +51,31 @@ void bgr_to_16_plain(const uint8_t* src, uint8_t* dst, int width, const ChannelT
 
 #ifdef ZORV_X86
 
-bool vector_rows() {
-  static const bool ssse3 = [] {
+namespace {
+
+struct Cpu {
+  bool ssse3 = false, avx2 = false;
+  Cpu() {
     unsigned a = 0, b = 0, c = 0, d = 0;
-    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
-  }();
-  return ssse3;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return;
+    ssse3 = (c & bit_SSSE3) != 0;
+    // AVX2 needs the system to save the upper halves of the registers too.
+    if (!(c & bit_OSXSAVE) || !(c & bit_AVX)) return;
+    unsigned lo = 0, hi = 0;
+    __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 6) != 6) return;
+    avx2 = __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2) != 0;
+  }
+};
+
+const Cpu& cpu() {
+  static const Cpu found;
+  return found;
 }
+
+}  // namespace
+
+bool vector_rows() { return cpu().ssse3; }
 
 namespace {
 constexpr char Z = -128;  // a shuffle index that yields a zero byte
@@ -74,9 +94,18 @@ ZORV_SSSE3 void bgr_to_xrgb_vector(const uint8_t* src, uint8_t* dst, int width) 
   bgr_to_xrgb_plain(src, dst, width - x);
 }
 
+static void narrow_tail(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  for (int x = 0; x < width; ++x, src += 3, dst += 2) {
+    const uint16_t v = static_cast<uint16_t>(narrow(src[0], l.blue_bits) << l.blue_shift |
+                                             narrow(src[1], l.green_bits) << l.green_shift |
+                                             narrow(src[2], l.red_bits) << l.red_shift);
+    std::memcpy(dst, &v, 2);
+  }
+}
+
 // Each channel of eight pixels into 16-bit lanes, narrowed and shifted there:
 // a lane keeps the low 16 bits of the shift, as the plain loop's store does.
-ZORV_SSSE3 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+static ZORV_SSSE3 void bgr_to_16_ssse3(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
   const __m128i blue_lo = _mm_setr_epi8(0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z);
   const __m128i blue_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z);
   const __m128i green_lo = _mm_setr_epi8(1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z);
@@ -100,12 +129,53 @@ ZORV_SSSE3 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, co
                                    _mm_sll_epi16(_mm_srl_epi16(r, red_drop), red_up));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p);
   }
-  for (; x < width; ++x, src += 3, dst += 2) {
-    const uint16_t v = static_cast<uint16_t>(narrow(src[0], l.blue_bits) << l.blue_shift |
-                                             narrow(src[1], l.green_bits) << l.green_shift |
-                                             narrow(src[2], l.red_bits) << l.red_shift);
-    std::memcpy(dst, &v, 2);
+  narrow_tail(src, dst, width - x, l);
+}
+
+// Sixteen pixels a step, eight in each half: the halves shuffle as the
+// SSSE3 loop's registers do.
+static ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  const __m256i blue_lo = _mm256_setr_epi8(0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z, 9, Z, 12,
+                                           Z, 15, Z, Z, Z, Z, Z);
+  const __m256i blue_hi =
+      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z);
+  const __m256i green_lo = _mm256_setr_epi8(1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, 10, Z,
+                                            13, Z, Z, Z, Z, Z, Z, Z);
+  const __m256i green_hi =
+      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z);
+  const __m256i red_lo = _mm256_setr_epi8(2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z, 8, Z, 11, Z, 14,
+                                          Z, Z, Z, Z, Z, Z, Z);
+  const __m256i red_hi =
+      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z);
+  const __m128i blue_drop = _mm_cvtsi32_si128(l.blue_bits >= 8 ? 0 : 8 - l.blue_bits),
+                green_drop = _mm_cvtsi32_si128(l.green_bits >= 8 ? 0 : 8 - l.green_bits),
+                red_drop = _mm_cvtsi32_si128(l.red_bits >= 8 ? 0 : 8 - l.red_bits);
+  const __m128i blue_up = _mm_cvtsi32_si128(l.blue_shift), green_up = _mm_cvtsi32_si128(l.green_shift),
+                red_up = _mm_cvtsi32_si128(l.red_shift);
+  int x = 0;
+  for (; x + 16 <= width; x += 16, src += 48, dst += 32) {
+    const __m256i lo =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 24)), 1);
+    const __m256i hi =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1);
+    const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(lo, blue_lo), _mm256_shuffle_epi8(hi, blue_hi));
+    const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(lo, green_lo), _mm256_shuffle_epi8(hi, green_hi));
+    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(lo, red_lo), _mm256_shuffle_epi8(hi, red_hi));
+    const __m256i p = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(_mm256_srl_epi16(b, blue_drop), blue_up),
+                                                      _mm256_sll_epi16(_mm256_srl_epi16(g, green_drop), green_up)),
+                                      _mm256_sll_epi16(_mm256_srl_epi16(r, red_drop), red_up));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), p);
   }
+  bgr_to_16_ssse3(src, dst, width - x, l);
+}
+
+void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  if (cpu().avx2)
+    bgr_to_16_avx2(src, dst, width, l);
+  else
+    bgr_to_16_ssse3(src, dst, width, l);
 }
 
 #else
