@@ -30,13 +30,20 @@ function(zorv_library name)
     target_compile_options(${name}_impl PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   endif()
 
-  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
+  if(EMSCRIPTEN)
+    # The browser links statically: <name> carries its stand-in along.
+    add_library(${name} STATIC $<TARGET_OBJECTS:${name}_impl>)
+    target_link_libraries(${name} PUBLIC ${Z_STANDIN})
+  else()
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
+  endif()
   add_library(Zorv::${name} ALIAS ${name})
   target_include_directories(${name} INTERFACE
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
-  if(WIN32)
+  if(EMSCRIPTEN)
+  elseif(WIN32)
     # The .def file lets a Visual C++ user make an import library (lib /def);
     # the linker writes what the DLL really exports, DATA marks included.
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
@@ -64,7 +71,8 @@ function(zorv_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
-  if(WIN32)
+  if(EMSCRIPTEN)
+  elseif(WIN32)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" DEF ${def} LIBS_PRIVATE ${Z_WIN32_LIBS})
   else()
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" LIBS_PRIVATE ${Z_LIBS_PRIVATE})
