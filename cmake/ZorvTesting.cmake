@@ -47,7 +47,8 @@ function(zorv_test name)
     # Node's own file system (the store in a real folder), memory that grows, and
     # the sockets' blocking calls on real threads.
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1
-      -sPTHREAD_POOL_SIZE=8)
+      -sPTHREAD_POOL_SIZE=8 --pre-js ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
   elseif(WIN32)

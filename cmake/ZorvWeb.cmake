@@ -53,5 +53,7 @@ endif()
 # under plain node, whose WebAssembly threads need no flag.
 find_program(ZORV_NODE NAMES node nodejs)
 if(ZORV_NODE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORV_NODE} CACHE STRING "What runs the tests" FORCE)
+  # Node 18 and later have fetch, which emcc 3.1.6 then asks for the .wasm by
+  # file path and fails: the tests read it from the disk instead.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORV_NODE} --no-experimental-fetch CACHE STRING "What runs the tests" FORCE)
 endif()
