@@ -20,6 +20,9 @@
 #include "link.h"
 #include "options.h"
 #include "run_folder.h"
+#ifdef __EMSCRIPTEN__
+#include "web_report.h"
+#endif
 
 namespace {
 
@@ -295,6 +298,9 @@ int main(int argc, char** argv) {
     pacer.wait();
   }
   const int status = finish(opt, folder, pacer, g);
+#ifdef __EMSCRIPTEN__
+  demo::send_report(pacer.frames(), g.runs, opt.screenshot);
+#endif
 
   g.link.close();
   if (g.sound) zorv_snd_kill();

@@ -75,7 +75,7 @@ int rewrite(int* list, int* count, const Watched* watched, int n, fd_set& set) {
 int check_transfer(const char* where, const void* bytes, const char* bytes_name, const char* count_name, int count,
                    int handle) {
   if (!initialised.load(std::memory_order_acquire)) return fail(where, kNotInitialised, "not initialised");
-  if (int status = check_handle(where, handle)) return status;
+  if (int status = check_socket_handle(where, handle)) return status;
   if (!bytes) return fail(where, kBadArgument, "%s is null", bytes_name);
   if (count < 1) return fail(where, kBadArgument, "%s %d below 1", count_name, count);
   return 0;
