@@ -51,6 +51,22 @@ constexpr winplat::u_long kIffMulticast = winplat::IFF_MULTICAST;
 #undef ntohs
 #undef ntohl
 
+// The system's values, taken here, outside the platform's namespace whose
+// constants share their names; glibc has them as enumerators, musl (the
+// browser build's C library) as macros.
+namespace {
+namespace sys {
+constexpr int kSockStream = SOCK_STREAM;
+constexpr int kSockDgram = SOCK_DGRAM;
+constexpr int kIpprotoTcp = IPPROTO_TCP;
+constexpr unsigned kIffUp = IFF_UP;
+constexpr unsigned kIffBroadcast = IFF_BROADCAST;
+constexpr unsigned kIffLoopback = IFF_LOOPBACK;
+constexpr unsigned kIffPointToPoint = IFF_POINTOPOINT;
+constexpr unsigned kIffMulticast = IFF_MULTICAST;
+}  // namespace sys
+}  // namespace
+
 namespace winplat {
 namespace {
 
@@ -254,7 +270,7 @@ SOCKET new_socket(int af, int type, int protocol) {
   if (!started()) return fail_socket(WSANOTINITIALISED);
   if (af != win::kAfInet) return fail_socket(WSAEAFNOSUPPORT);
   if (type != win::kSockStream && type != win::kSockDgram) return fail_socket(WSAESOCKTNOSUPPORT);
-  int fd = ::socket(AF_INET, (type == win::kSockStream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, protocol);
+  int fd = ::socket(AF_INET, (type == win::kSockStream ? sys::kSockStream : sys::kSockDgram) | SOCK_CLOEXEC, protocol);
   if (fd < 0) return fail_socket(wsa_error_of(errno));
   set_kind(fd, type == win::kSockStream ? kFreshTcp : kOther);
   return static_cast<SOCKET>(fd);
@@ -265,7 +281,7 @@ SOCKET new_socket(int af, int type, int protocol) {
 bool was_reset(int fd) {
   struct tcp_info info;
   socklen_t length = sizeof info;
-  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  if (::getsockopt(fd, sys::kIpprotoTcp, TCP_INFO, &info, &length) != 0) return false;
   return kind_of(fd) == kEngaged && info.tcpi_state == TCP_CLOSE;
 }
 
@@ -366,11 +382,11 @@ int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready)
 
 u_long interface_flags(unsigned int flags) {
   u_long out = 0;
-  if (flags & IFF_UP) out |= win::kIffUp;
-  if (flags & IFF_BROADCAST) out |= win::kIffBroadcast;
-  if (flags & IFF_LOOPBACK) out |= win::kIffLoopback;
-  if (flags & IFF_POINTOPOINT) out |= win::kIffPointToPoint;
-  if (flags & IFF_MULTICAST) out |= win::kIffMulticast;
+  if (flags & sys::kIffUp) out |= win::kIffUp;
+  if (flags & sys::kIffBroadcast) out |= win::kIffBroadcast;
+  if (flags & sys::kIffLoopback) out |= win::kIffLoopback;
+  if (flags & sys::kIffPointToPoint) out |= win::kIffPointToPoint;
+  if (flags & sys::kIffMulticast) out |= win::kIffMulticast;
   return out;
 }
 
@@ -397,7 +413,7 @@ int interface_list(LPVOID out, DWORD out_size, LPDWORD returned) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
     record->iiFlags = interface_flags(i->ifa_flags);
     set_address(&record->iiAddress, i->ifa_addr);
-    set_address(&record->iiBroadcastAddress, (i->ifa_flags & IFF_BROADCAST) ? i->ifa_broadaddr : nullptr);
+    set_address(&record->iiBroadcastAddress, (i->ifa_flags & sys::kIffBroadcast) ? i->ifa_broadaddr : nullptr);
     set_address(&record->iiNetmask, i->ifa_netmask);
     ++record;
   }
@@ -499,7 +515,7 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
   // second live listener.
   int type = 0;
   socklen_t length = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM) {
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == sys::kSockStream) {
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   }
