@@ -91,6 +91,10 @@ std::unique_ptr<Backend> open_webaudio(const std::string&) {
           var read = Atomics.load(u32, ring);
           var have = (Atomics.load(u32, ring + 1) - read) >>> 0;
           var n = Math.min(have, left.length);
+          // What was queued when the page came for it: the ring's share of the latency.
+          a.blocks += 1;
+          a.queued_sum += have;
+          a.queued_max = Math.max(a.queued_max, have);
           for (var i = 0; i < n; ++i) {
             var at = samples + ((read + i) & mask) * 2;
             left[i] = i16[at] / 32768;
@@ -105,6 +109,9 @@ std::unique_ptr<Backend> open_webaudio(const std::string&) {
         a.context = context;
         a.processor = processor;
         a.peak = 0;
+        a.blocks = 0;
+        a.queued_sum = 0;
+        a.queued_max = 0;
         var wave = new Float32Array(analyser.fftSize);
         a.meter = setInterval(
             function() {
@@ -122,6 +129,8 @@ std::unique_ptr<Backend> open_webaudio(const std::string&) {
           o.lead_frames = $2;
           o.base_latency = context.baseLatency || 0;
           o.output_latency = context.outputLatency || 0;
+          o.queued_mean_frames = a.blocks ? a.queued_sum / a.blocks : 0;
+          o.queued_max_frames = a.queued_max;
           return o;
         };
         // Without the autoplay switch a page starts silent until its first click or key.
