@@ -299,7 +299,7 @@ int main(int argc, char** argv) {
   }
   const int status = finish(opt, folder, pacer, g);
 #ifdef __EMSCRIPTEN__
-  demo::send_report(pacer.frames(), g.runs, opt.screenshot);
+  demo::send_report(pacer.frames(), g.runs, opt.screenshot, g.link.bytes_sent(), g.link.bytes_received());
 #endif
 
   g.link.close();
