@@ -58,7 +58,7 @@ class Canvas : public Backend {
  public:
   ~Canvas() override {
     MAIN_THREAD_EM_ASM({
-      if (Module.zorvCanvas) Module.zorvCanvas.stopped = true;
+      if (Module.zorvCanvas) Module.zorvCanvas.stop();
       Module.zorvCanvas = null;
     });
   }
@@ -83,11 +83,16 @@ class Canvas : public Backend {
           var ctx = c.getContext('2d');
           ctx.fillStyle = 'black';
           ctx.fillRect(0, 0, $0, $1);
-          if (Module.zorvCanvas) Module.zorvCanvas.stopped = true;
+          // A mode set again replaces the last one's frame counter and resize handler.
+          if (Module.zorvCanvas) Module.zorvCanvas.stop();
           var z = {};
           z.ctx = ctx;
           z.image = ctx.createImageData($0, $1);
           z.stopped = false;
+          z.stop = function() {
+            z.stopped = true;
+            window.removeEventListener('resize', fit);
+          };
           Module.zorvCanvas = z;
           window.addEventListener('resize', fit);
           var tick = function() {
