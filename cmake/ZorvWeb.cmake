@@ -7,7 +7,11 @@
 #   - no SDL: the canvas and webaudio backends take its place.
 # Debian's emcc 3.1.6 loads node-acorn, which a node from elsewhere does not
 # find by itself.
-set(ZORV_WEB_SRC /usr/local/src/zorv-web CACHE PATH "Debian's sqlite3 and libsamplerate sources (scripts/install-web.sh)")
+set(zorv_web_default /usr/local/src/zorv-web)
+if(DEFINED ENV{ZORV_WEB_SRC})
+  set(zorv_web_default $ENV{ZORV_WEB_SRC})
+endif()
+set(ZORV_WEB_SRC ${zorv_web_default} CACHE PATH "Debian's sqlite3 and libsamplerate sources (scripts/install-web.sh)")
 # Every link goes through `cmake -E env NODE_PATH=...`, as the configure did.
 if(EXISTS /usr/share/nodejs/acorn AND NOT "$ENV{NODE_PATH}" MATCHES "/usr/share/nodejs")
   set(ENV{NODE_PATH} "/usr/share/nodejs:$ENV{NODE_PATH}")

@@ -4,14 +4,16 @@
 # bridge a browser's WebSocket to a native demo's TCP. Emscripten's cache has
 # neither SQLite nor libsamplerate, so Debian's own source packages of both are
 # unpacked into ZORV_WEB_SRC (default /usr/local/src/zorv-web), where the
-# CMake build for the browser compiles them with emcc. Needs root (or sudo).
-# Safe to run again.
+# CMake build for the browser compiles them with emcc (dpkg-dev runs apt-get
+# source; gcc, make and tcl make SQLite's single-file build). The tests take
+# GoogleTest from Debian's googletest sources, serve the page with python3 and
+# compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
-PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev tcl googletest"
+PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick"
 missing=
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
