@@ -5,7 +5,8 @@
 # Builds one shipped library from one set of sources:
 #   <name>_impl   object library: the library code, compiled once
 #   <name>        the shared library: <name>_impl over the platform stand-in
-#                 (Linux) or the real platform (Windows, WIN32_LIBS)
+#                 (Linux) or the real platform (Windows, WIN32_LIBS); in the
+#                 browser build a static library that carries its stand-in
 #   <name>_objects static library: <name>_impl without a platform; tests link
 #                 it with a fake (zfake_<area>) or the stand-in (zplat_<area>)
 # EXPORTS names a file with one exported name per line; it is the only thing
@@ -42,8 +43,8 @@ function(zorv_library name)
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
-  if(EMSCRIPTEN)
-  elseif(WIN32)
+  # The browser build has no shared library: nothing to export from or install.
+  if(WIN32)
     # The .def file lets a Visual C++ user make an import library (lib /def);
     # the linker writes what the DLL really exports, DATA marks included.
     set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
@@ -55,7 +56,7 @@ function(zorv_library name)
       COMMAND ${CMAKE_COMMAND} -DIN=${def}.exports -DOUT=${def} -DDLL=$<TARGET_FILE_NAME:${name}>
         -P ${PROJECT_SOURCE_DIR}/cmake/ZorvDefFile.cmake
       VERBATIM)
-  else()
+  elseif(NOT EMSCRIPTEN)
     set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
     set(body "{\n  global:\n")
@@ -76,10 +77,9 @@ function(zorv_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
-  if(EMSCRIPTEN)
-  elseif(WIN32)
+  if(WIN32)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" DEF ${def} LIBS_PRIVATE ${Z_WIN32_LIBS})
-  else()
+  elseif(NOT EMSCRIPTEN)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" LIBS_PRIVATE ${Z_LIBS_PRIVATE})
   endif()
 

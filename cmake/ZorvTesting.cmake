@@ -45,7 +45,7 @@ function(zorv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(EMSCRIPTEN)
     # Node's own file system (the store in a real folder), memory that grows, and
-    # the sockets' blocking calls on real threads.
+    # main on a worker, so the libraries' blocking calls and threads run as natively.
     target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1
       -sPTHREAD_POOL_SIZE=8 --pre-js ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
