@@ -82,17 +82,18 @@ import socket
 s = [socket.socket() for _ in range(2)]
 for x in s: x.bind(("127.0.0.1", 0))
 print(*[x.getsockname()[1] for x in s])')
-# The native demo hosts headless for 6 s; the bridge takes the browser's WebSocket to its TCP port.
+# The native demo hosts headless for 20 s, time enough for a slow machine to
+# start a browser that joins; the bridge takes its WebSocket to the TCP port.
 mkdir -p "$work/native"
 (cd "$work/native" && exec env XDG_CONFIG_HOME="$work/native/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
-  "$native" --host "$tcp" --frames 360 >"$work/native/summary.txt" 2>&1) &
+  "$native" --host "$tcp" --frames 1200 >"$work/native/summary.txt" 2>&1) &
 host=$!
 websockify "127.0.0.1:$ws" "127.0.0.1:$tcp" >"$work/websockify.log" 2>&1 &
 bridge=$!
 for _ in $(seq 50); do grep -q "Listen on" "$work/websockify.log" 2>/dev/null && break; sleep 0.1; done
 load 3 "&join=127.0.0.1:$ws"
 read -r _ _ _ sent received < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
-for _ in $(seq 200); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 400); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$host" 2>/dev/null && fail "the native demo did not end"
 wait "$host" || fail "the native demo failed: $(cat "$work/native/summary.txt")"
 host=
