@@ -5,10 +5,17 @@
 
 namespace demo {
 
+struct Report {
+  long frames;
+  int runs;
+  std::string screenshot;  // empty: none written
+  long long sent, received;
+  int click_x, click_y;  // the last click in game pixels; -1: none
+};
+
 // After the last frame: once the settings are stored for good, POST /report
-// with the frames drawn, the canvas as a PNG, the run count, the screenshot
-// file (base64), if one was written, and the bytes the link sent and
-// received. Does nothing outside a page.
-void send_report(long frames, int runs, const std::string& screenshot, long long sent, long long received);
+// with these, the canvas as a PNG and the screenshot file in base64. Does
+// nothing outside a page.
+void send_report(const Report& report);
 
 }  // namespace demo

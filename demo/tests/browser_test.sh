@@ -2,7 +2,9 @@
 # The browser demo in headless Chromium, served from 127.0.0.1 as
 # scripts/web-serve.py serves it: two loads of demo.html?frames=N with one
 # browser profile. Each must POST its report; the report's canvas must equal
-# the demo's own screenshot pixel for pixel; the run count kept in IndexedDB
+# the demo's own screenshot pixel for pixel; a click the page makes on the
+# canvas, shown at twice the game's size, must reach the demo as the game
+# pixel it was made on; the run count kept in IndexedDB
 # must grow by one from the first load to the second; the WebAudio output
 # the page measured must not be silent. With a native demo given, a third
 # load joins that demo, hosting headless, through websockify on 127.0.0.1:
@@ -32,6 +34,7 @@ address=$(cat "$work/address")
 load() {
   local n=$1 extra=${2:-}
   setsid chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile" \
+    --window-size=1400,1200 \
     --autoplay-policy=no-user-gesture-required --enable-logging=stderr "$address?frames=$frames$extra" \
     >"$work/chromium-$n.log" 2>&1 &
   browser=$!
@@ -45,7 +48,7 @@ load() {
   }
 }
 
-# Prints "frames runs audio_peak sent received" and writes the canvas and the screenshot out.
+# Prints "frames runs audio_peak sent received click scale" and writes the canvas and the screenshot out.
 unpack() {
   python3 - "$1" "$2" <<'PY'
 import base64, json, sys
@@ -53,22 +56,27 @@ r = json.load(open(sys.argv[1]))
 out = sys.argv[2]
 open(out + ".png", "wb").write(base64.b64decode(r["canvas"].split(",", 1)[1]))
 open(out + ".bmp", "wb").write(base64.b64decode(r.get("screenshot", "")))
-print(r.get("frames"), r.get("runs"), (r.get("audio") or {}).get("peak", -1), r.get("sent"), r.get("received"))
+click = r.get("click") or [-1, -1]
+print(r.get("frames"), r.get("runs"), (r.get("audio") or {}).get("peak", -1), r.get("sent"), r.get("received"),
+      "%d,%d" % tuple(click), r.get("scale"))
 PY
 }
 
-load 1
-read -r frames1 runs1 peak1 _ _ < <(unpack "$work/reports/report-1.json" "$work/one") || fail "report 1 unreadable"
+load 1 "&click=100,50"
+read -r frames1 runs1 peak1 _ _ click1 scale1 < <(unpack "$work/reports/report-1.json" "$work/one") ||
+  fail "report 1 unreadable"
 [ "$frames1" = "$frames" ] || fail "report 1 says frames $frames1, not $frames"
 [ -s "$work/one.bmp" ] || fail "report 1 holds no screenshot"
 differ=$(compare -metric AE "$work/one.png" "$work/one.bmp" null: 2>&1)
 [ "$differ" = 0 ] || fail "the canvas differs from the demo's screenshot in $differ pixels"
 awk -v p="$peak1" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output was silent (peak $peak1)"
+[ "$scale1" = 2 ] || fail "the canvas is shown at scale $scale1, not 2, in a 1400x1200 window"
+[ "$click1" = 100,50 ] || fail "a click on game pixel 100,50 reached the demo as $click1"
 
 load 2
-read -r frames2 runs2 _ _ _ < <(unpack "$work/reports/report-2.json" "$work/two") || fail "report 2 unreadable"
+read -r frames2 runs2 _ _ _ _ _ < <(unpack "$work/reports/report-2.json" "$work/two") || fail "report 2 unreadable"
 [ "$runs2" = $((runs1 + 1)) ] || fail "runs went from $runs1 to $runs2 across two loads with one profile"
-echo "browser demo: $frames frames, canvas equals screenshot, runs $runs1 then $runs2, audio peak $peak1"
+echo "browser demo: $frames frames, canvas equals screenshot, click at $click1 (scale $scale1), runs $runs1 then $runs2, audio peak $peak1"
 
 if [ -z "$native" ]; then
   echo "browser demo: no native demo given, the network play is not checked"
@@ -92,7 +100,7 @@ websockify "127.0.0.1:$ws" "127.0.0.1:$tcp" >"$work/websockify.log" 2>&1 &
 bridge=$!
 for _ in $(seq 50); do grep -q "Listen on" "$work/websockify.log" 2>/dev/null && break; sleep 0.1; done
 load 3 "&join=127.0.0.1:$ws"
-read -r _ _ _ sent received < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+read -r _ _ _ sent received _ _ < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
 for _ in $(seq 400); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$host" 2>/dev/null && fail "the native demo did not end"
 wait "$host" || fail "the native demo failed: $(cat "$work/native/summary.txt")"
