@@ -4,7 +4,8 @@
 # again. Recommends are left out, so whatever a command needs is named here:
 # xvfb-run needs xauth, the README inspects the settings with sqlite3 and
 # makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
-# dpkg-shlibdeps and file for its Depends.
+# dpkg-shlibdeps and file for its Depends; scripts/bench.sh reads the
+# benchmarks' results with python3.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -21,6 +22,7 @@ googletest
 xvfb xauth x11-apps xdotool
 clang-format
 doxygen
+python3
 "
 
 missing=
