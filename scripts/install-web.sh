@@ -9,20 +9,12 @@
 # GoogleTest from Debian's googletest sources, serve the page with python3 and
 # compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
 set -e
-SUDO=
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
+. "$(dirname "$0")/apt-missing.sh"
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
 PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick"
-missing=
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 $missing
-fi
+# shellcheck disable=SC2086
+install_missing $PACKAGES
 
 # apt-get source needs a deb-src line for the suites the machine already uses.
 list=/etc/apt/sources.list.d/zorv-deb-src.sources
