@@ -7,8 +7,7 @@
 # dpkg-shlibdeps and file for its Depends; scripts/bench.sh reads the
 # benchmarks' results with python3.
 set -e
-SUDO=
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
+. "$(dirname "$0")/apt-missing.sh"
 
 PACKAGES="
 cmake ninja-build g++ pkg-config
@@ -25,12 +24,5 @@ doxygen
 python3
 "
 
-missing=
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
-fi
+# shellcheck disable=SC2086
+install_missing $PACKAGES

@@ -197,13 +197,21 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   zorvtest::set_env("ZORV_DEBUG", "graphics");
   testing::internal::CaptureStderr();
   EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown value; accepted: "
-            "auto, headless, sdl\n"
-            "zorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
+#ifdef __EMSCRIPTEN__
+  const char* window = "canvas";
+#else
+  const char* window = "sdl";
+#endif
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (zorvtest::kStderrReadable)
+    EXPECT_EQ(said, std::string("zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown "
+                                "value; accepted: auto, headless, ") +
+                        window +
+                        "\nzorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
   zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
+  if (!zorvtest::kStderrReadable) GTEST_SKIP() << "results checked; the wording not: " << zorvtest::kStderrUnreadable;
 }
 #endif
 
