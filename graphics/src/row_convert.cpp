@@ -94,7 +94,9 @@ ZORV_SSSE3 void bgr_to_xrgb_vector(const uint8_t* src, uint8_t* dst, int width) 
   bgr_to_xrgb_plain(src, dst, width - x);
 }
 
-static void narrow_tail(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+namespace {
+
+void narrow_tail(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
   for (int x = 0; x < width; ++x, src += 3, dst += 2) {
     const uint16_t v = static_cast<uint16_t>(narrow(src[0], l.blue_bits) << l.blue_shift |
                                              narrow(src[1], l.green_bits) << l.green_shift |
@@ -103,55 +105,56 @@ static void narrow_tail(const uint8_t* src, uint8_t* dst, int width, const Pixel
   }
 }
 
+// Shuffles that take the blue, green and red bytes of eight pixels, from the
+// row's first 16 bytes and from its next 8, into 16-bit lanes.
+alignas(16) constexpr char kPick[6][16] = {
+    {0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z}, {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z},
+    {1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z}, {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z},
+    {2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z}, {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z},
+};
+
+// Each channel's narrowing (bits dropped) and place, as shift counts.
+struct Counts {
+  __m128i drop[3], up[3];  // blue, green, red
+};
+
+__attribute__((target("ssse3"), always_inline)) inline Counts counts_of(const PixelLayout& l) {
+  const int bits[3] = {l.blue_bits, l.green_bits, l.red_bits}, shifts[3] = {l.blue_shift, l.green_shift, l.red_shift};
+  Counts c;
+  for (int i = 0; i < 3; ++i) {
+    c.drop[i] = _mm_cvtsi32_si128(bits[i] >= 8 ? 0 : 8 - bits[i]);
+    c.up[i] = _mm_cvtsi32_si128(shifts[i]);
+  }
+  return c;
+}
+
 // Each channel of eight pixels into 16-bit lanes, narrowed and shifted there:
 // a lane keeps the low 16 bits of the shift, as the plain loop's store does.
-static ZORV_SSSE3 void bgr_to_16_ssse3(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
-  const __m128i blue_lo = _mm_setr_epi8(0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z);
-  const __m128i blue_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z);
-  const __m128i green_lo = _mm_setr_epi8(1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z);
-  const __m128i green_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z);
-  const __m128i red_lo = _mm_setr_epi8(2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z);
-  const __m128i red_hi = _mm_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z);
-  const __m128i blue_drop = _mm_cvtsi32_si128(l.blue_bits >= 8 ? 0 : 8 - l.blue_bits),
-                green_drop = _mm_cvtsi32_si128(l.green_bits >= 8 ? 0 : 8 - l.green_bits),
-                red_drop = _mm_cvtsi32_si128(l.red_bits >= 8 ? 0 : 8 - l.red_bits);
-  const __m128i blue_up = _mm_cvtsi32_si128(l.blue_shift), green_up = _mm_cvtsi32_si128(l.green_shift),
-                red_up = _mm_cvtsi32_si128(l.red_shift);
+ZORV_SSSE3 void bgr_to_16_ssse3(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  __m128i pick[6];
+  for (int i = 0; i < 6; ++i) pick[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(kPick[i]));
+  const Counts n = counts_of(l);
   int x = 0;
   for (; x + 8 <= width; x += 8, src += 24, dst += 16) {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
     const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16));
-    const __m128i b = _mm_or_si128(_mm_shuffle_epi8(lo, blue_lo), _mm_shuffle_epi8(hi, blue_hi));
-    const __m128i g = _mm_or_si128(_mm_shuffle_epi8(lo, green_lo), _mm_shuffle_epi8(hi, green_hi));
-    const __m128i r = _mm_or_si128(_mm_shuffle_epi8(lo, red_lo), _mm_shuffle_epi8(hi, red_hi));
-    const __m128i p = _mm_or_si128(_mm_or_si128(_mm_sll_epi16(_mm_srl_epi16(b, blue_drop), blue_up),
-                                                _mm_sll_epi16(_mm_srl_epi16(g, green_drop), green_up)),
-                                   _mm_sll_epi16(_mm_srl_epi16(r, red_drop), red_up));
+    __m128i p = _mm_setzero_si128();
+    for (int c = 0; c < 3; ++c) {
+      const __m128i v = _mm_or_si128(_mm_shuffle_epi8(lo, pick[2 * c]), _mm_shuffle_epi8(hi, pick[2 * c + 1]));
+      p = _mm_or_si128(p, _mm_sll_epi16(_mm_srl_epi16(v, n.drop[c]), n.up[c]));
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), p);
   }
   narrow_tail(src, dst, width - x, l);
 }
 
-// Sixteen pixels a step, eight in each half: the halves shuffle as the
-// SSSE3 loop's registers do.
-static ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
-  const __m256i blue_lo = _mm256_setr_epi8(0, Z, 3, Z, 6, Z, 9, Z, 12, Z, 15, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z, 9, Z, 12,
-                                           Z, 15, Z, Z, Z, Z, Z);
-  const __m256i blue_hi =
-      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z);
-  const __m256i green_lo = _mm256_setr_epi8(1, Z, 4, Z, 7, Z, 10, Z, 13, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, 10, Z,
-                                            13, Z, Z, Z, Z, Z, Z, Z);
-  const __m256i green_hi =
-      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, Z, 3, Z, 6, Z);
-  const __m256i red_lo = _mm256_setr_epi8(2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z, Z, 2, Z, 5, Z, 8, Z, 11, Z, 14,
-                                          Z, Z, Z, Z, Z, Z, Z);
-  const __m256i red_hi =
-      _mm256_setr_epi8(Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7, Z);
-  const __m128i blue_drop = _mm_cvtsi32_si128(l.blue_bits >= 8 ? 0 : 8 - l.blue_bits),
-                green_drop = _mm_cvtsi32_si128(l.green_bits >= 8 ? 0 : 8 - l.green_bits),
-                red_drop = _mm_cvtsi32_si128(l.red_bits >= 8 ? 0 : 8 - l.red_bits);
-  const __m128i blue_up = _mm_cvtsi32_si128(l.blue_shift), green_up = _mm_cvtsi32_si128(l.green_shift),
-                red_up = _mm_cvtsi32_si128(l.red_shift);
+// Sixteen pixels a step, eight in each half, each half shuffled as the
+// SSSE3 loop's registers are.
+ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  __m256i pick[6];
+  for (int i = 0; i < 6; ++i)
+    pick[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kPick[i])));
+  const Counts n = counts_of(l);
   int x = 0;
   for (; x + 16 <= width; x += 16, src += 48, dst += 32) {
     const __m256i lo =
@@ -160,16 +163,17 @@ static ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width
     const __m256i hi =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
                                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1);
-    const __m256i b = _mm256_or_si256(_mm256_shuffle_epi8(lo, blue_lo), _mm256_shuffle_epi8(hi, blue_hi));
-    const __m256i g = _mm256_or_si256(_mm256_shuffle_epi8(lo, green_lo), _mm256_shuffle_epi8(hi, green_hi));
-    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(lo, red_lo), _mm256_shuffle_epi8(hi, red_hi));
-    const __m256i p = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi16(_mm256_srl_epi16(b, blue_drop), blue_up),
-                                                      _mm256_sll_epi16(_mm256_srl_epi16(g, green_drop), green_up)),
-                                      _mm256_sll_epi16(_mm256_srl_epi16(r, red_drop), red_up));
+    __m256i p = _mm256_setzero_si256();
+    for (int c = 0; c < 3; ++c) {
+      const __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(lo, pick[2 * c]), _mm256_shuffle_epi8(hi, pick[2 * c + 1]));
+      p = _mm256_or_si256(p, _mm256_sll_epi16(_mm256_srl_epi16(v, n.drop[c]), n.up[c]));
+    }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), p);
   }
   bgr_to_16_ssse3(src, dst, width - x, l);
 }
+
+}  // namespace
 
 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
   if (cpu().avx2)
