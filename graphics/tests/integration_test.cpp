@@ -125,6 +125,28 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
         EXPECT_EQ(s.at(4 * i + x, y), shown(depth(), want[y][x])) << image_files()[i].name << " " << x << "," << y;
 }
 
+// Rows long enough for the converting loops' wide steps and their ends, in
+// colours whose neighbouring bytes differ in their high bits.
+TEST_P(Display, WideImagesLoadEveryPixel) {
+  const int width = 41, height = 3;
+  std::vector<std::vector<uint32_t>> picture(height, std::vector<uint32_t>(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) picture[y][x] = (static_cast<uint32_t>(y * width + x) * 0x9E3779B1u) >> 8;
+  bmp::Picture p;
+  p.width = width;
+  p.height = height;
+  p.pixels = bmp::rows24(picture);
+  const std::string path = bmp::temp_path("wide.bmp");
+  ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
+  const int handle = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
+  ASSERT_GT(handle, 0);
+  ASSERT_EQ(zorv_graph_blit(handle, 0, 0, width, height, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  Screen s = capture("wide.bmp");
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) EXPECT_EQ(s.at(x, y), shown(depth(), picture[y][x])) << x << "," << y;
+}
+
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
   EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);
