@@ -2,7 +2,9 @@
 # Installs what the build, the tests, the demo, the README's commands and the
 # Windows cross-build need on Debian 12. Needs root (or sudo). Safe to run
 # again. Recommends are left out, so whatever a command needs is named here:
-# xvfb-run needs xauth, the README inspects the settings with sqlite3.
+# xvfb-run needs xauth, the README inspects the settings with sqlite3, the
+# fuzz seed corpora are written by python3, the fuzzers (scripts/fuzz.sh) are
+# built by clang with libclang-rt's libFuzzer, llvm symbolizes their reports.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -16,6 +18,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
 xvfb xauth x11-apps
 clang-format
+python3 clang libclang-rt-14-dev llvm
 "
 
 missing=
