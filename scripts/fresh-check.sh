@@ -53,6 +53,7 @@ if [ -n "$rebuild" ] || [ ! -s "$base" ]; then
 fi
 
 chroot_dir=$(mktemp -d "${TMPDIR:-/var/tmp}/zorv-fresh.XXXXXX")
+chmod 755 "$chroot_dir"  # its /: mktemp's 0700 would shut out apt's and man's own users
 mounted=()
 cleanup() {
   set +e

@@ -2,6 +2,7 @@
 #include <zorvcore.h>
 #include <zorvplat/registry.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace zorv {
@@ -12,8 +13,9 @@ constexpr int kPrefixLength = sizeof kKeyPrefix - 1;
 constexpr int kMaxPathLength = 255;
 constexpr int kMaxDataSize = 255;
 
-// The platform code of the last failed registry call; never cleared.
-int last_error = 0;
+// The platform code of the last failed registry call in any thread; never
+// cleared. Atomic, as settings may be used from several threads at once.
+std::atomic<int> last_error{0};
 
 bool arguments_valid(const char* application, const char* value_name, const void* data, int size, int type) {
   if (!application || !value_name || !data) return false;

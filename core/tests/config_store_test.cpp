@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zorv_test_support.h"
@@ -204,6 +205,33 @@ bool wait_ok(Child pid) {
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 #endif
+
+// Threads setting and getting at once, each failing its own way: every value
+// reads back, and the last error is always a code some thread's failure gave.
+TEST(ConfigStore, ThreadsShareTheStoreAndTheLastError) {
+  constexpr int kThreads = 4, kRounds = 30;
+  const std::string a = app("Threads");
+  std::vector<std::string> problems(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const std::string name = "t" + std::to_string(t);
+      for (int i = 0; i < kRounds && problems[t].empty(); ++i) {
+        const std::string data = "round " + std::to_string(i);
+        int status = set_text(a, name.c_str(), data);
+        if (status != 0) problems[t] = "set " + std::to_string(status);
+        std::string got = get_bytes(a, name.c_str(), 16, &status);
+        if (status != 0 || got.compare(0, data.size() + 1, data.c_str(), data.size() + 1) != 0)
+          problems[t] = "read back " + std::to_string(status);
+        // Even threads ask for a missing value (2), odd ones read into too small a buffer (234).
+        get_bytes(a, t % 2 ? name.c_str() : "absent", 2, &status);
+        int error = zorv_core_get_last_error();
+        if (status != -2 || (error != 2 && error != 234)) problems[t] = "last error " + std::to_string(error);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(problems[t], "") << "thread " << t;
+}
 
 TEST(ConfigStore, ValuesPersistAcrossProcesses) {
   const std::string a = app("Persist");

@@ -15,6 +15,8 @@ std::deque<std::string> reads;
 std::map<winplat::FOURCC, winplat::DWORD> sizes;
 int opened;
 int file_token;
+long file_size = -1;  // -1: the file ends where the last chunk found ends
+long chunks_end = 0;
 
 bool next_result(const std::string& function, long* result) {
   auto it = results.find(function);
@@ -45,10 +47,13 @@ void reset() {
   reads.clear();
   sizes.clear();
   opened = 0;
+  file_size = -1;
+  chunks_end = 0;
 }
 void queue_result(const std::string& function, long result) { results[function].push_back(result); }
 void queue_read(const std::string& bytes) { reads.push_back(bytes); }
 void set_chunk_size(winplat::FOURCC id, winplat::DWORD size) { sizes[id] = size; }
+void set_file_size(long size) { file_size = size; }
 int open_files() { return opened; }
 
 }  // namespace mmio
@@ -83,6 +88,7 @@ MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flag
                                                                      : 100;
     chunk->cksize = it != sizes.end() ? it->second : fallback;
     chunk->dwDataOffset = 12;
+    chunks_end = std::max(chunks_end, 12 + static_cast<long>(chunk->cksize));
   }
   return static_cast<MMRESULT>(r);
 }
@@ -98,6 +104,13 @@ LONG mmioRead(HMMIO file, HPSTR buffer, LONG count) {
     if (buffer && n > 0) std::memcpy(buffer, bytes.data(), static_cast<size_t>(n));
     if (!scripted) r = n;
   }
+  return static_cast<LONG>(r);
+}
+
+LONG mmioSeek(HMMIO file, LONG offset, int origin) {
+  journal().push_back("mmioSeek(" + std::to_string(offset) + "," + std::to_string(origin) + ")");
+  long r = origin == SEEK_END ? (file_size < 0 ? chunks_end : file_size) + offset : offset;
+  next_result("mmioSeek", &r);
   return static_cast<LONG>(r);
 }
 

@@ -117,6 +117,18 @@ LONG mmioRead(HMMIO handle, HPSTR buffer, LONG count) {
   return static_cast<LONG>(std::fread(buffer, 1, static_cast<size_t>(count), file->stream));
 }
 
+LONG mmioSeek(HMMIO handle, LONG offset, int origin) {
+  MmioFile* file = from_handle(handle);
+  if (!file) return -1;
+  int64_t base = origin == SEEK_SET   ? 0
+                 : origin == SEEK_CUR ? static_cast<int64_t>(tell(file))
+                 : origin == SEEK_END ? static_cast<int64_t>(file->size)
+                                      : -1;
+  int64_t at = base + offset;
+  if (base < 0 || at < 0 || at > INT32_MAX || !seek(file, static_cast<uint64_t>(at))) return -1;
+  return static_cast<LONG>(at);
+}
+
 MMRESULT mmioAscend(HMMIO handle, LPMMCKINFO chunk, UINT flags) {
   MmioFile* file = from_handle(handle);
   if (!file || !chunk) return MMSYSERR_INVALPARAM;

@@ -7,6 +7,7 @@
 // the call returns; several processes share the file under SQLite's locks.
 #include <zorvplat/registry.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -87,6 +88,13 @@ LONG ensure_store() {
   std::string dir = store_directory();
   if (dir.empty() || !make_directories(dir)) return ERROR_ACCESS_DENIED;
   std::string file = dir + "/registry.sqlite3";
+  // Made here, the file is the owner's alone; an existing one keeps the mode
+  // its owner gave it (a read-only store stays read-only).
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                            nullptr);
@@ -94,11 +102,11 @@ LONG ensure_store() {
     sqlite3_close(handle);
     return code_of(rc);
   }
-  ::chmod(file.c_str(), 0600);
   db = handle;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   rc = exec("PRAGMA synchronous=FULL");
-  if (rc == SQLITE_OK)
+  // A store SQLite could open only for reading is read as it is; writes then fail.
+  if (rc == SQLITE_OK && sqlite3_db_readonly(db, "main") != 1)
     rc = exec(
         "BEGIN IMMEDIATE;"
         "CREATE TABLE IF NOT EXISTS reg_key(id INTEGER PRIMARY KEY, parent INTEGER NOT NULL,"

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <zorvplat/registry.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -143,6 +146,53 @@ TEST_F(Registry, MissingValueAndClosedKeys) {
   EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(nullptr), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegSetValueExA(key, "v", 0, REG_SZ, out, 1), ERROR_INVALID_HANDLE);
+}
+
+// Steps of the mode test, each in a child process (the store opens once per
+// process), as an ordinary user: root is dropped to nobody, since for root the
+// mode stops no write. The exit code is 0 when the step saw what it should.
+void become_ordinary_user() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::exit(90);
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+int write_then_check_mode(const fs::path& home) {
+  become_ordinary_user();
+  zorvtest::set_env("XDG_CONFIG_HOME", home.string());
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return 1;
+  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("old"), 3) != ERROR_SUCCESS) return 2;
+  return mode_of(home / "zorv" / "registry.sqlite3") == 0600 ? 0 : 3;
+}
+
+int read_then_try_write(const fs::path& home) {
+  become_ordinary_user();
+  zorvtest::set_env("XDG_CONFIG_HOME", home.string());
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\Mode", 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
+  char out[8] = {};
+  DWORD count = sizeof out;
+  if (RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &count) != ERROR_SUCCESS ||
+      std::string(out) != "old")
+    return 2;
+  if (RegSetValueExA(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 3) == ERROR_SUCCESS) return 3;
+  return 0;
+}
+
+TEST(RegistryStoreMode, IsSetWhenTheStoreIsCreatedAndKeptThroughReads) {
+  fs::path home = zorvtest::scratch_dir("store-mode");
+  if (geteuid() == 0) ASSERT_EQ(::chown(home.c_str(), 65534, 65534), 0);
+  EXPECT_EXIT(std::exit(write_then_check_mode(home)), ::testing::ExitedWithCode(0), "");
+  fs::path store = home / "zorv" / "registry.sqlite3";
+  ASSERT_EQ(::chmod(store.c_str(), 0400), 0);
+  EXPECT_EXIT(std::exit(read_then_try_write(home)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(mode_of(store), 0400u);
 }
 
 struct BrokenStore {

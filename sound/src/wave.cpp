@@ -3,6 +3,7 @@
 #include <zorvplat/dsound.h>
 #include <zorvplat/mmio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,6 +91,14 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
   }
 
   const DWORD size = chunk.cksize;
+  // The file must hold the whole block before it is allocated: a short file
+  // declaring 4 GiB would otherwise cost 4 GiB to find out.
+  const LONG end = mmioSeek(file, 0, SEEK_END);
+  if (end < 0 || static_cast<DWORD>(end) < chunk.dwDataOffset || static_cast<DWORD>(end) - chunk.dwDataOffset < size ||
+      mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET) != static_cast<LONG>(chunk.dwDataOffset)) {
+    mmioClose(file, 0);
+    return -202;
+  }
   // An empty data chunk is no allocation failure: ask for one byte.
   auto* samples = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (!samples) {

@@ -303,6 +303,8 @@ TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
                            "mmioRead(18)",
                            "mmioAscend(0)",
                            "mmioDescend(ckid=data,size=16,type=0,offset=12,flags=0,parent=RIFF,0x10)",
+                           "mmioSeek(0,2)",
+                           "mmioSeek(12,0)",
                            "mmioRead(6)",
                            "mmioClose(0)",
                            kCreate + "flags=0xea,bytes=6,reserved=0,null)",
@@ -335,7 +337,7 @@ TEST_F(SoundFake, EmptyDataReachesTheBufferCreation) {
   watched_size = 1;
   dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
   EXPECT_EQ(zorv_snd_load("a.wav"), -101);
-  EXPECT_EQ(tail(6), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
+  EXPECT_EQ(tail(8), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
 }
 
 struct Failure {
@@ -379,13 +381,49 @@ const Failure kFailures[] = {
      },
      -203,
      {"mmioDescend(ckid=data,size=16,type=0,offset=12,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
+    // A file shorter than its data chunk declares: refused before the block is
+    // asked for (the refused size would answer -204).
+    {"data_past_file_end",
+     [] {
+       SoundFake::script_wave();
+       mmio::set_chunk_size(winplat::mmioFOURCC('d', 'a', 't', 'a'), 0xFFFFFFF0u);
+       mmio::set_file_size(44);
+       refused_size = 0xFFFFFFF0u;
+     },
+     -202,
+     {"mmioSeek(0,2)", "mmioClose(0)"}},
+    {"data_one_byte_past_file_end",
+     [] {
+       SoundFake::script_wave();
+       mmio::set_file_size(12 + kDataSize - 1);
+       refused_size = kDataSize;
+     },
+     -202,
+     {"mmioSeek(0,2)", "mmioClose(0)"}},
+    {"seek_to_end_fails",
+     [] {
+       SoundFake::script_wave();
+       mmio::queue_result("mmioSeek", -1);
+       refused_size = kDataSize;
+     },
+     -202,
+     {"mmioSeek(0,2)", "mmioClose(0)"}},
+    {"seek_back_fails",
+     [] {
+       SoundFake::script_wave();
+       mmio::queue_result("mmioSeek", 18);
+       mmio::queue_result("mmioSeek", -1);
+       refused_size = kDataSize;
+     },
+     -202,
+     {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"no_memory",
      [] {
        SoundFake::script_wave();
        refused_size = kDataSize;
      },
      -204,
-     {"mmioDescend(ckid=data,size=16,type=0,offset=12,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
+     {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"short_data",
      [] {
        SoundFake::script_wave();

@@ -185,8 +185,7 @@ TEST_F(Loading, CodesForFilesAndFormats) {
   struct Case {
     const char* name;
     std::string file;
-    int code;         // 1: loads
-    int or_code = 0;  // a second answer the platform may give instead
+    int code;  // 1: loads
   };
   const Case cases[] = {
       {"mono 16", wav(1, 22050, 16, std::string(64, '\0')), 1},
@@ -198,9 +197,11 @@ TEST_F(Loading, CodesForFilesAndFormats) {
       {"ends after format", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16))), -202},
       {"data longer than file", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 1000, "ab")),
        -202},
-      // Where 4 GiB can be allocated the read still comes back short.
+      // Refused as short before anything is allocated.
       {"data declaring 4 GiB",
-       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFFFu, "ab")), -202, -204},
+       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFFFu, "ab")), -202},
+      {"data declaring 4 GiB - 16",
+       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFF0u, "ab")), -202},
       {"empty data", wav(1, 22050, 16, ""), -101},
       {"2 bytes", wav(1, 22050, 16, "ab"), -101},
       {"channels 0", with(0, 22050, 16, 44100, 0), -101},
@@ -211,7 +212,6 @@ TEST_F(Loading, CodesForFilesAndFormats) {
   };
   for (const Case& c : cases) {
     int handle = zorv_snd_load(dir.write("a.wav", c.file).c_str());
-    if (c.or_code && handle == c.or_code) handle = c.code;
     EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
     if (handle > 0) {
       EXPECT_EQ(zorv_snd_play(handle, 0), 0) << c.name;

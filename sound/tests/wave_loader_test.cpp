@@ -46,6 +46,8 @@ const Case kCases[] = {
     {"tag_fffe", riff("WAVE", chunk("fmt ", format16(0xFFFE, 1, 22050, 16) + u16(22) + std::string(22, '\0')) + kData),
      -203},
     {"data_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 1000, kSamples)), -202},
+    {"data_one_byte_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 101, kSamples)), -202},
+    {"data_declaring_4_gib", riff("WAVE", kFmt + chunk_declaring("data", 0xFFFFFFF0u, kSamples)), -202},
     {"data_past_form_end", chunk("RIFF", "WAVE" + kFmt) + kData, -203},
     {"form_size_past_file", chunk_declaring("RIFF", 0xFFFFFFF0u, "WAVE" + kFmt + kData), 1, 0x6164},
     {"huge_chunk_before_format", riff("WAVE", chunk_declaring("JUNK", 0xFFFFFFF0u, "") + kFmt + kData), -203},

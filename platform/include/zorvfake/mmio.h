@@ -19,6 +19,9 @@ void queue_result(const std::string& function, long result);
 void queue_read(const std::string& bytes);
 // The size a successful descend reports for a chunk (defaults: fmt 16, data 8).
 void set_chunk_size(winplat::FOURCC id, winplat::DWORD size);
+// Where mmioSeek puts the end of the file (default: the end of the furthest
+// chunk a descend has reported, so the file holds what its chunks declare).
+void set_file_size(long size);
 // Files opened and not closed.
 int open_files();
 

@@ -50,6 +50,8 @@ constexpr MMRESULT MMIOERR_CHUNKNOTFOUND = 265;
 HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags);
 MMRESULT mmioDescend(HMMIO file, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT flags);
 LONG mmioRead(HMMIO file, HPSTR buffer, LONG count);
+// Origins as for fseek (SEEK_SET, SEEK_CUR, SEEK_END); the new position, or -1.
+LONG mmioSeek(HMMIO file, LONG offset, int origin);
 MMRESULT mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT flags);
 MMRESULT mmioClose(HMMIO file, UINT flags);
 
@@ -69,6 +71,7 @@ using winplat::mmioDescend;
 using winplat::mmioFOURCC;
 using winplat::mmioOpenA;
 using winplat::mmioRead;
+using winplat::mmioSeek;
 using winplat::MMRESULT;
 using winplat::MMSYSERR_NOERROR;
 }  // namespace zorv
