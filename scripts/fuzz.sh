@@ -31,9 +31,12 @@ src=tests/fuzz
 pids=
 for h in $harnesses; do
   mkdir -p "$dir/work/$h" "$dir/findings/$h"
-  # A load that takes 10 s, more than 2 GiB of memory, or one allocation of
-  # 1 GiB from an input of at most 64 KiB is a failure.
-  "$dir/zorv_fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  # An input that takes 10 s (a WAV one, with its four periods of mixing: 1 s),
+  # more than 2 GiB of memory, or one allocation of 1 GiB (inputs are at most
+  # 64 KiB) is a failure.
+  timeout=10
+  [ "$h" = wav ] && timeout=1
+  "$dir/zorv_fuzz_$h" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -max_len=65536 -dict="$src/dict/$h.dict" -artifact_prefix="$dir/findings/$h/" -print_final_stats=1 \
     $keep_going "$dir/work/$h" "$dir/corpus/$h" "$src/regressions/$h" >"$dir/fuzz-$h.log" 2>&1 &
   pids="$pids $!"
@@ -45,7 +48,9 @@ for h in $harnesses; do
   pid=$1
   shift
   if wait "$pid"; then result=passed; else result=FAILED; status=1; fi
+  # The final count, or in fork mode the last progress line's.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz-$h.log" | tail -n 1)
+  [ -n "$runs" ] || runs=$(grep -oE '^#[0-9]+' "$dir/fuzz-$h.log" | tail -n 1 | tr -d '#')
   cov=$(grep -o 'cov: [0-9]*' "$dir/fuzz-$h.log" | tail -n 1)
   echo "fuzz $h: $result, ${runs:-?} inputs, $cov (log: $dir/fuzz-$h.log)"
   if [ "$result" = FAILED ] || [ -n "$(ls -A "$dir/findings/$h")" ]; then

@@ -2,6 +2,9 @@
 // (ZORV_AUDIO=null). A loaded sound is played looping, its volume and pan
 // set and read back, stopped and unloaded, so every load finds slot 1 free.
 //
+// The mixer's thread may not reach a sound in the moment it plays, so the
+// harness also mixes a period itself, through the stand-in's mixer.
+//
 // Files this harness can read plainly (a RIFF WAVE form whose chunks lie
 // inside it up to the data chunk's header) get the exact result the loader
 // owes them; any other file may get any of the loader's failures or a sound.
@@ -10,6 +13,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
+#include "mixer.h"
 
 namespace {
 
@@ -55,6 +59,15 @@ int expected_result(const uint8_t* data, size_t size, bool* rate_unsure) {
   return -203;  // no format, or no data after it
 }
 
+// Mixes 10 ms of every playing sound on this thread, as the mixer's own thread does.
+void mix_a_period() {
+  std::shared_ptr<winplat::dsound::Mixer> mixer = winplat::dsound::Mixer::acquire();
+  FUZZ_CHECK(mixer != nullptr);
+  std::vector<int16_t> out(2 * static_cast<size_t>(mixer->rate() / 100));
+  std::lock_guard<std::mutex> hold(mixer->lock());
+  mixer->mix(out.data(), out.size() / 2);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -88,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int got_volume = -1, got_pan = -1000;
   FUZZ_CHECK(zorv_snd_get_volume(handle, &got_volume) == 0 && got_volume == volume);
   FUZZ_CHECK(zorv_snd_get_pan(handle, &got_pan) == 0 && got_pan == pan);
+  for (int period = 0; period < 3; ++period) mix_a_period();
   FUZZ_CHECK(zorv_snd_play(handle, 0) == 0);  // a playing sound only stops looping
+  mix_a_period();
   FUZZ_CHECK(zorv_snd_stop(handle) == 0);
   FUZZ_CHECK(zorv_snd_unload(handle) == 0);
   return 0;
