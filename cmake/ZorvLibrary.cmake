@@ -1,5 +1,6 @@
-# zorv_library(<name> API <macro> EXPORTS <file> SOURCES <src>...
-#              STANDIN <targets>... [WIN32_LIBS <libs>...])
+# zorv_library(<name> API <macro> EXPORTS <file> HEADER <file> DESCRIPTION <text>
+#              SOURCES <src>...
+#              STANDIN <targets>... [WIN32_LIBS <libs>...] [LIBS_PRIVATE <flags>...])
 #
 # Builds one shipped library from one set of sources:
 #   <name>_impl   object library: the library code, compiled once
@@ -10,8 +11,12 @@
 # EXPORTS names a file with one exported name per line; it is the only thing
 # the shared library makes visible (version script on Linux, dllexport on
 # Windows, checked by tests/exports).
+# Installed (cmake/ZorvInstall.cmake): the shared library, HEADER, a pkg-config
+# file whose Libs.private holds LIBS_PRIVATE (Linux) or WIN32_LIBS (Windows),
+# and on Windows the import library and the DLL's .def file. Zorv::<name> is
+# the same target in the build tree and in the installed package.
 function(zorv_library name)
-  cmake_parse_arguments(Z "" "API;EXPORTS" "SOURCES;STANDIN;WIN32_LIBS" ${ARGN})
+  cmake_parse_arguments(Z "" "API;EXPORTS;HEADER;DESCRIPTION" "SOURCES;STANDIN;WIN32_LIBS;LIBS_PRIVATE" ${ARGN})
 
   add_library(${name}_impl OBJECT ${Z_SOURCES})
   target_include_directories(${name}_impl PUBLIC
@@ -25,12 +30,23 @@ function(zorv_library name)
   endif()
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
-  target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  add_library(Zorv::${name} ALIAS ${name})
+  target_include_directories(${name} INTERFACE
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
   if(WIN32)
+    # The .def file lets a Visual C++ user make an import library (lib /def);
+    # the linker writes what the DLL really exports, DATA marks included.
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
     set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".dll.a")
     target_link_libraries(${name} PRIVATE ${Z_WIN32_LIBS})
-    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
+    target_link_options(${name} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols
+      "-Wl,--output-def,${def}.exports")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DIN=${def}.exports -DOUT=${def} -DDLL=$<TARGET_FILE_NAME:${name}>
+        -P ${PROJECT_SOURCE_DIR}/cmake/ZorvDefFile.cmake
+      VERBATIM)
   else()
     set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
@@ -42,10 +58,16 @@ function(zorv_library name)
     file(WRITE ${vs} "${body}")
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
     target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
-    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs})
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs}
+      VERSION ${PROJECT_VERSION} SOVERSION ${ZORV_SOVERSION})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
+  if(WIN32)
+    zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" DEF ${def} LIBS_PRIVATE ${Z_WIN32_LIBS})
+  else()
+    zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" LIBS_PRIVATE ${Z_LIBS_PRIVATE})
+  endif()
 
   add_library(${name}_objects STATIC $<TARGET_OBJECTS:${name}_impl>)
   target_include_directories(${name}_objects PUBLIC

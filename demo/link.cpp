@@ -3,6 +3,8 @@
 // cut from an inbox.
 #include "link.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <zorv_net.h>
 #include <zorvcore.h>
 
@@ -15,6 +17,21 @@ namespace {
 constexpr char kMagic[4] = {'Z', 'R', 'V', 'D'};
 constexpr size_t kMaxSprites = 64;
 constexpr size_t kMaxOutbox = 16384;  // a slow peer loses frames, not memory
+
+// The library takes dotted IPv4 addresses only, so names are looked up here.
+bool dotted_address(const std::string& name, std::string& dotted) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+  char text[INET_ADDRSTRLEN];
+  const auto* ip = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+  const bool ok = inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text) != nullptr;
+  freeaddrinfo(found);
+  if (ok) dotted = text;
+  return ok;
+}
 }  // namespace
 
 bool Link::host(int port) {
@@ -41,21 +58,24 @@ bool Link::host(int port) {
   return true;
 }
 
-bool Link::join(const std::string& address, int port) {
+bool Link::join(const std::string& name, int port) {
+  std::string address;
+  if (!dotted_address(name, address)) return error_ = "cannot find the address of " + name, false;
   if (zorv_net_init() != 42) return error_ = "network init failed", false;
   started_ = true;
-  // The host may still be starting: try for up to ten seconds.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  const std::string where = name + ":" + std::to_string(port) + (address == name ? "" : " (" + address + ")");
+  // The host may still be starting: try for up to three seconds.
+  for (int attempt = 0; attempt < 30; ++attempt) {
     peer_ = zorv_connect(address.c_str(), port);
     if (peer_ > 0 || peer_ == -1) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (peer_ < 0) {
     peer_ = 0;
-    return error_ = "cannot connect to " + address + ":" + std::to_string(port), false;
+    return error_ = "cannot connect to " + where + ": no demo hosts there", false;
   }
   zorv_net_chmode(peer_, 1);
-  zorv_logstd(("demo: joined " + address + ":" + std::to_string(port)).c_str());
+  zorv_logstd(("demo: joined " + where).c_str());
   return true;
 }
 

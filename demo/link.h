@@ -15,8 +15,8 @@ class Link {
  public:
   // Listens on port; a joining demo connects later.
   bool host(int port);
-  // Connects to address:port.
-  bool join(const std::string& address, int port);
+  // Connects to name:port; name is a host name or a dotted address.
+  bool join(const std::string& name, int port);
   // Once per frame: accepts, receives and sends without blocking.
   void exchange(const std::vector<Position>& mine);
   void close();

@@ -1,6 +1,7 @@
 // Zorv demo: bouncing sprites over a tiled background, a plink on every bounce
 // panned by the sprite's place, settings kept between runs, and two demos
-// sharing their sprites over TCP.
+// sharing their sprites over TCP. The game is set up once, then each frame is
+// a step, a draw and a wait for the next frame's time.
 //
 //   zorv_demo [--frames N] [--screenshot FILE] [--host PORT | --join ADDRESS:PORT] [--assets DIR]
 #include <zorv_net.h>
@@ -10,8 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +18,8 @@
 #include "assets.h"
 #include "input.h"
 #include "link.h"
+#include "options.h"
+#include "run_folder.h"
 
 namespace {
 
@@ -27,40 +28,8 @@ constexpr int kSprite = 32;
 constexpr int kSprites = 8;
 constexpr int kVoices = 4;  // copies of the plink, so bounces can overlap
 constexpr const char* kApp = "ZorvDemo";
-
-struct Options {
-  long frames = -1;
-  std::string screenshot;
-  int host_port = 0;
-  std::string join_address;
-  int join_port = 0;
-  std::string assets = "zorv-demo-assets";
-};
-
-bool parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    bool has_value = i + 1 < argc;
-    if (a == "--frames" && has_value) {
-      o.frames = std::strtol(argv[++i], nullptr, 10);
-    } else if (a == "--screenshot" && has_value) {
-      o.screenshot = argv[++i];
-    } else if (a == "--host" && has_value) {
-      o.host_port = std::atoi(argv[++i]);
-    } else if (a == "--join" && has_value) {
-      std::string target = argv[++i];
-      size_t colon = target.rfind(':');
-      if (colon == std::string::npos) return false;
-      o.join_address = target.substr(0, colon);
-      o.join_port = std::atoi(target.c_str() + colon + 1);
-    } else if (a == "--assets" && has_value) {
-      o.assets = argv[++i];
-    } else {
-      return false;
-    }
-  }
-  return !(o.host_port && o.join_port);
-}
+// Exit statuses: a bad command line, and a run that could not go on.
+constexpr int kBadUsage = 2, kFailed = 1;
 
 int get_number(const char* name, int fallback) {
   int value = 0;
@@ -72,8 +41,26 @@ void set_number(const char* name, int value) {
     zorv_logerr((std::string("demo: cannot store setting ") + name).c_str());
 }
 
+// Says why the demo cannot go on, in the log and to whoever started it.
+void complain(const std::string& why) {
+  zorv_logerr(("demo: " + why).c_str());
+  std::fprintf(stderr, "demo: %s\n", why.c_str());
+}
+
 struct Sprite {
   int x, y, dx, dy;
+};
+
+// Everything the game keeps from frame to frame.
+struct Game {
+  demo::Window window{};
+  demo::Link link;
+  int background = -1, ball = -1, remote_ball = -1, key = 0;
+  bool sound = false;
+  std::vector<int> voices;
+  size_t next_voice = 0;
+  std::vector<Sprite> sprites;
+  int runs = 0, best = 0, bounces = 0, sounds_played = 0;
 };
 
 // The background: a tile drawn pixel by pixel, then blitted across a
@@ -97,162 +84,221 @@ int make_background() {
   return background;
 }
 
-}  // namespace
+bool set_up_link(const demo::Options& opt, Game& g) {
+  if (opt.host_port && !g.link.host(opt.host_port)) return complain(g.link.error()), false;
+  if (opt.join_port && !g.link.join(opt.join_address, opt.join_port)) return complain(g.link.error()), false;
+  return true;
+}
 
-int main(int argc, char** argv) {
-  Options opt;
-  if (!parse(argc, argv, opt)) {
-    std::fprintf(stderr,
-                 "usage: %s [--frames N] [--screenshot FILE] [--host PORT | --join ADDRESS:PORT] [--assets DIR]\n",
-                 argv[0]);
-    return 2;
+void set_up_settings(Game& g) {
+  g.runs = get_number("Runs", 0) + 1;
+  set_number("Runs", g.runs);
+  g.best = get_number("BestBounces", 0);
+}
+
+bool set_up_pictures(const demo::Assets& assets, Game& g) {
+  g.window = demo::open_window();
+  if (zorv_graph_init(g.window.graphics) != 1 || zorv_graph_set_mode(kWidth, kHeight, kDepth) != 1) {
+    complain("cannot open a " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(kDepth) +
+             " display (last error " + std::to_string(zorv_graph_get_last_error()) + ")");
+    return false;
   }
-  zorv_logstd("demo: starting");
-  demo::Assets assets = demo::make_assets(opt.assets);
+  g.background = make_background();
+  g.ball = zorv_graph_load_image(assets.ball.c_str(), nullptr, nullptr);
+  g.remote_ball = zorv_graph_load_image(assets.remote_ball.c_str(), nullptr, nullptr);
+  if (g.background < 0 || g.ball < 0 || g.remote_ball < 0) {
+    complain("cannot load the pictures");
+    zorv_graph_kill();
+    return false;
+  }
+  g.key = zorv_graph_mapRGB(255, 0, 255);
+  return true;
+}
 
-  int runs = get_number("Runs", 0) + 1;
+// Without a sound device the demo plays on, silent.
+void set_up_sound(const demo::Assets& assets, Game& g) {
   int volume = get_number("Volume", -1);
   if (volume < 0 || volume > 100) {
     volume = 80;
     set_number("Volume", volume);
   }
-  set_number("Runs", runs);
-  int best = get_number("BestBounces", 0);
-
-  demo::Window window = demo::open_window();
-  if (zorv_graph_init(window.graphics) != 1 || zorv_graph_set_mode(kWidth, kHeight, kDepth) != 1) {
-    zorv_logerr("demo: no display");
-    std::fprintf(stderr, "demo: cannot open a %dx%dx%d display (last error %d)\n", kWidth, kHeight, kDepth,
-                 zorv_graph_get_last_error());
-    return 1;
-  }
-  int background = make_background();
-  int ball = zorv_graph_load_image(assets.ball.c_str(), nullptr, nullptr);
-  int remote_ball = zorv_graph_load_image(assets.remote_ball.c_str(), nullptr, nullptr);
-  if (background < 0 || ball < 0 || remote_ball < 0) {
-    zorv_logerr("demo: cannot load the pictures");
-    zorv_graph_kill();
-    return 1;
-  }
-  const int key = zorv_graph_mapRGB(255, 0, 255);
-
-  bool sound = zorv_snd_init(window.sound) == 0;
-  std::vector<int> voices;
-  for (int i = 0; sound && i < kVoices; ++i) {
+  g.sound = zorv_snd_init(g.window.sound) == 0;
+  for (int i = 0; g.sound && i < kVoices; ++i) {
     int h = zorv_snd_load(assets.bounce.c_str());
     if (h > 0) {
       zorv_snd_set_volume(h, volume);
-      voices.push_back(h);
+      g.voices.push_back(h);
     }
   }
-  if (!sound || voices.empty()) zorv_logerr("demo: playing without sound");
+  if (g.voices.empty()) zorv_logerr("demo: playing without sound");
+}
 
-  demo::Link link;
-  if (opt.host_port && !link.host(opt.host_port)) zorv_logerr(("demo: " + link.error()).c_str());
-  if (opt.join_port && !link.join(opt.join_address, opt.join_port)) zorv_logerr(("demo: " + link.error()).c_str());
-
-  window.interactive = demo::window_shown();
-  if (opt.frames < 0 && !window.interactive) opt.frames = 300;  // nobody can close a headless run
-
-  std::vector<Sprite> sprites;
-  unsigned seed = static_cast<unsigned>(runs) * 2654435761u + (opt.join_port ? 7u : 1u);
+// The same start for the same run count; a joining demo's differs from its host's.
+void set_up_sprites(bool joining, Game& g) {
+  unsigned seed = static_cast<unsigned>(g.runs) * 2654435761u + (joining ? 7u : 1u);
   for (int i = 0; i < kSprites; ++i) {
     seed = seed * 1103515245u + 12345u;
-    sprites.push_back({static_cast<int>(seed >> 8) % (kWidth - kSprite),
-                       static_cast<int>(seed >> 16) % (kHeight - kSprite), (i % 2 ? 1 : -1) * (2 + i % 3),
-                       (i % 3 ? 1 : -1) * (2 + i % 4)});
+    g.sprites.push_back({static_cast<int>(seed >> 8) % (kWidth - kSprite),
+                         static_cast<int>(seed >> 16) % (kHeight - kSprite), (i % 2 ? 1 : -1) * (2 + i % 3),
+                         (i % 3 ? 1 : -1) * (2 + i % 4)});
   }
+}
 
+// The peer first, so a join that cannot happen ends the demo before a window opens.
+bool set_up(const demo::Options& opt, Game& g) {
+  if (!set_up_link(opt, g)) return false;
+  const demo::Assets assets = demo::make_assets(opt.assets);
+  set_up_settings(g);
+  if (!set_up_pictures(assets, g)) return false;
+  set_up_sound(assets, g);
+  set_up_sprites(opt.join_port != 0, g);
+  g.window.interactive = demo::window_shown();
+  return true;
+}
+
+void plink(Game& g, const Sprite& s) {
+  ++g.bounces;
+  if (g.voices.empty()) return;
+  const int h = g.voices[g.next_voice++ % g.voices.size()];
+  zorv_snd_stop(h);
+  zorv_snd_set_pan(h, s.x * 200 / (kWidth - kSprite) - 100);
+  if (zorv_snd_play(h, 0) == 0) ++g.sounds_played;
+}
+
+// One frame of play: the sprites move and bounce off the edges, and the
+// peer learns where they are.
+void step(Game& g) {
+  std::vector<demo::Position> mine;
+  for (Sprite& s : g.sprites) {
+    s.x += s.dx;
+    s.y += s.dy;
+    bool bounced = false;
+    if (s.x < 0 || s.x > kWidth - kSprite) {
+      s.dx = -s.dx;
+      s.x = s.x < 0 ? 0 : kWidth - kSprite;
+      bounced = true;
+    }
+    if (s.y < 0 || s.y > kHeight - kSprite) {
+      s.dy = -s.dy;
+      s.y = s.y < 0 ? 0 : kHeight - kSprite;
+      bounced = true;
+    }
+    if (bounced) plink(g, s);
+    mine.push_back({static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)});
+  }
+  g.link.exchange(mine);
+}
+
+// The peer's sprites under ours, a flip, then the status line straight onto
+// the visible page.
+void draw(const Game& g, double fps) {
+  zorv_graph_blit(g.background, 0, 0, kWidth, kHeight, 0, 0, -1);
+  for (const demo::Position& p : g.link.theirs())
+    if (p.x >= 0 && p.y >= 0 && p.x <= kWidth - kSprite && p.y <= kHeight - kSprite)
+      zorv_graph_blit(g.remote_ball, 0, 0, kSprite, kSprite, p.x, p.y, g.key);
+  for (const Sprite& s : g.sprites) zorv_graph_blit(g.ball, 0, 0, kSprite, kSprite, s.x, s.y, g.key);
+  if (zorv_graph_flip() != 0) zorv_logerr("demo: flip failed");
+
+  char line[96];
+  int n = std::snprintf(line, sizeof line, "%5.1f fps  bounces %d  best %d%s", fps, g.bounces, g.best,
+                        g.link.connected() ? "  peer joined" : "");
+  zorv_text_out(8, 8, line, n);
+}
+
+// Holds the game to 60 frames a second and measures the rate it reaches.
+class Pacer {
+ public:
   using clock = std::chrono::steady_clock;
-  const auto start = clock::now();
-  auto next_frame = start;
-  long frame = 0;
-  int sounds_played = 0, bounces = 0, voice = 0;
-  double fps = 0;
-  auto fps_mark = start;
-  long fps_frames = 0;
 
-  while (opt.frames < 0 || frame < opt.frames) {
-    if (demo::poll_quit()) break;
-
-    std::vector<demo::Position> mine;
-    for (Sprite& s : sprites) {
-      s.x += s.dx;
-      s.y += s.dy;
-      bool bounced = false;
-      if (s.x < 0 || s.x > kWidth - kSprite) {
-        s.dx = -s.dx;
-        s.x = s.x < 0 ? 0 : kWidth - kSprite;
-        bounced = true;
-      }
-      if (s.y < 0 || s.y > kHeight - kSprite) {
-        s.dy = -s.dy;
-        s.y = s.y < 0 ? 0 : kHeight - kSprite;
-        bounced = true;
-      }
-      if (bounced) {
-        ++bounces;
-        if (!voices.empty()) {
-          int h = voices[voice++ % voices.size()];
-          zorv_snd_stop(h);
-          zorv_snd_set_pan(h, s.x * 200 / (kWidth - kSprite) - 100);
-          if (zorv_snd_play(h, 0) == 0) ++sounds_played;
-        }
-      }
-      mine.push_back({static_cast<int16_t>(s.x), static_cast<int16_t>(s.y)});
-    }
-    link.exchange(mine);
-
-    zorv_graph_blit(background, 0, 0, kWidth, kHeight, 0, 0, -1);
-    for (const demo::Position& p : link.theirs())
-      if (p.x >= 0 && p.y >= 0 && p.x <= kWidth - kSprite && p.y <= kHeight - kSprite)
-        zorv_graph_blit(remote_ball, 0, 0, kSprite, kSprite, p.x, p.y, key);
-    for (const Sprite& s : sprites) zorv_graph_blit(ball, 0, 0, kSprite, kSprite, s.x, s.y, key);
-
-    int result = zorv_graph_flip();
-    if (result != 0) zorv_logerr("demo: flip failed");
-
-    char line[96];
-    int n = std::snprintf(line, sizeof line, "%5.1f fps  bounces %d  best %d%s", fps, bounces, best,
-                          link.connected() ? "  peer joined" : "");
-    zorv_text_out(8, 8, line, n);
-
-    ++frame;
-    ++fps_frames;
-    auto now = clock::now();
-    double since = std::chrono::duration<double>(now - fps_mark).count();
+  void wait() {
+    ++frames_;
+    ++since_mark_;
+    const auto now = clock::now();
+    const double since = std::chrono::duration<double>(now - mark_).count();
     if (since >= 0.5) {
-      fps = fps_frames / since;
-      fps_mark = now;
-      fps_frames = 0;
+      fps_ = since_mark_ / since;
+      mark_ = now;
+      since_mark_ = 0;
     }
-    next_frame += std::chrono::microseconds(16667);
-    if (next_frame > now)
-      std::this_thread::sleep_until(next_frame);
+    next_ += std::chrono::microseconds(16667);
+    if (next_ > now)
+      std::this_thread::sleep_until(next_);
     else
-      next_frame = now;
+      next_ = now;  // behind: catch up by showing fewer frames, not by racing
   }
-  double seconds = std::chrono::duration<double>(clock::now() - start).count();
+  long frames() const { return frames_; }
+  double fps() const { return fps_; }
+  double seconds() const { return std::chrono::duration<double>(clock::now() - start_).count(); }
 
+ private:
+  const clock::time_point start_ = clock::now();
+  clock::time_point next_ = start_, mark_ = start_;
+  long frames_ = 0, since_mark_ = 0;
+  double fps_ = 0;
+};
+
+// The summary line names the run folder's files as they are from where the demo was started.
+std::string in_folder(const std::string& folder, const std::string& path) {
+  return path.empty() || path[0] == '/' ? path : folder + "/" + path;
+}
+
+int finish(const demo::Options& opt, const std::string& folder, const Pacer& pacer, Game& g) {
+  const double seconds = pacer.seconds();
   int shot = 1;
   if (!opt.screenshot.empty()) {
     shot = zorv_graph_screenshot(opt.screenshot.c_str());
-    if (shot != 1) zorv_logerr("demo: screenshot failed");
+    if (shot != 1) complain("cannot write the screenshot " + in_folder(folder, opt.screenshot));
   }
-  if (bounces > best) set_number("BestBounces", bounces);
+  if (g.bounces > g.best) set_number("BestBounces", g.bounces);
 
-  std::printf(
-      "run %d: frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n", runs,
-      frame, seconds, seconds > 0 ? frame / seconds : 0.0, sounds_played, link.bytes_sent(), link.bytes_received(),
-      opt.screenshot.empty() ? "" : (shot == 1 ? (", screenshot " + opt.screenshot).c_str() : ", screenshot failed"));
+  std::string files = shot == 1 && !opt.screenshot.empty() ? ", screenshot " + in_folder(folder, opt.screenshot) : "";
+  files += ", log " + in_folder(folder, "zorvlog.txt");
+  std::printf("run %d: frames %ld, time %.2f s, %.1f fps, sounds played %d, bytes sent %lld, bytes received %lld%s\n",
+              g.runs, pacer.frames(), seconds, seconds > 0 ? pacer.frames() / seconds : 0.0, g.sounds_played,
+              g.link.bytes_sent(), g.link.bytes_received(), files.c_str());
   char summary[160];
   std::snprintf(summary, sizeof summary, "demo: %ld frames, %d bounces, %d sounds, %lld bytes sent, %lld received",
-                frame, bounces, sounds_played, link.bytes_sent(), link.bytes_received());
+                pacer.frames(), g.bounces, g.sounds_played, g.link.bytes_sent(), g.link.bytes_received());
   zorv_logstd(summary);
+  return shot == 1 ? 0 : kFailed;
+}
 
-  link.close();
-  if (sound) zorv_snd_kill();
+}  // namespace
+
+int main(int argc, char** argv) {
+  demo::Options opt;
+  const std::string wrong = demo::parse(argc, argv, opt);
+  if (!wrong.empty()) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], wrong.c_str());
+    std::fprintf(stderr, demo::kUsage, argv[0]);
+    return kBadUsage;
+  }
+  std::string why;
+  const std::string folder = demo::enter_run_folder("demo-run", why);
+  if (folder.empty()) {
+    std::fprintf(stderr, "demo: %s\n", why.c_str());
+    return kFailed;
+  }
+
+  zorv_logstd("demo: starting");
+  Game g;
+  if (!set_up(opt, g)) {
+    g.link.close();
+    return kFailed;
+  }
+  if (opt.frames < 0 && !g.window.interactive) opt.frames = 300;  // nobody can close a headless run
+
+  Pacer pacer;
+  while ((opt.frames < 0 || pacer.frames() < opt.frames) && !demo::poll_quit()) {
+    step(g);
+    draw(g, pacer.fps());
+    pacer.wait();
+  }
+  const int status = finish(opt, folder, pacer, g);
+
+  g.link.close();
+  if (g.sound) zorv_snd_kill();
   zorv_graph_kill();
-  demo::close_window(window);
-  return shot == 1 ? 0 : 1;
+  demo::close_window(g.window);
+  return status;
 }

@@ -8,14 +8,6 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target zorv_demo
-# Without a sound card or sound server, play silently rather than let the
-# audio probing print its complaints.
-if [ -z "${ZORV_AUDIO:-}" ] && [ ! -e /dev/snd ] && [ -z "${PULSE_SERVER:-}" ] &&
-   [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/pulse/native" ]; then
-  echo "no sound device here: the demo plays silently"
-  export ZORV_AUDIO=null
-fi
-mkdir -p demo-run
-cd demo-run
-../build/demo/zorv_demo --screenshot zorv-demo.bmp "$@"
-echo "screenshot: demo-run/zorv-demo.bmp, log: demo-run/zorvlog.txt"
+# The demo works in demo-run/ (demo-run-2/ beside a demo already running) and
+# its summary line names the files it wrote there.
+exec build/demo/zorv_demo --screenshot zorv-demo.bmp "$@"

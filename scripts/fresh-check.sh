@@ -4,22 +4,24 @@
 # and ca-certificates, so every package the command needs must be installed
 # by the project's own scripts.
 #
-#   sudo scripts/fresh-check.sh [--keep] [--rebuild-base] [COMMAND...]
+#   sudo scripts/fresh-check.sh [--keep] [--rebuild-base] [--with FILE]... [COMMAND...]
 #
 # COMMAND runs as root inside the clone (default: ./scripts/test.sh); its exit
 # status is this script's. The clone is of the checkout's HEAD: commit first.
 # The base root (debootstrap --variant=minbase) is made once and cached in
 # ZORV_FRESH_CACHE (default /var/cache/zorv-fresh); each run unpacks a new copy
-# of it and removes it afterwards unless --keep is given.
+# of it and removes it afterwards unless --keep is given. --with copies FILE
+# (e.g. a package built here) into the clone's folder before COMMAND runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ZORV_FRESH_CACHE:-/var/cache/zorv-fresh}
 mirror=${ZORV_FRESH_MIRROR:-http://deb.debian.org/debian}
-keep= rebuild=
+keep= rebuild= with=()
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) keep=1 ;;
     --rebuild-base) rebuild=1 ;;
+    --with) with+=("$(realpath "$2")"); shift ;;
     --) shift; break ;;
     -*) echo "fresh-check: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -71,6 +73,7 @@ echo "== new root in $chroot_dir"
 tar -C "$chroot_dir" -xf "$base"
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 git clone -q "$root" "$chroot_dir/work/zorv"
+for f in "${with[@]}"; do cp "$f" "$chroot_dir/work/zorv/"; done
 
 mount -t proc proc "$chroot_dir/proc" && mounted+=("$chroot_dir/proc")
 mount -t sysfs sysfs "$chroot_dir/sys" && mounted+=("$chroot_dir/sys")

@@ -2,9 +2,11 @@
 # Installs what the build, the tests, the demo, the README's commands and the
 # Windows cross-build need on Debian 12. Needs root (or sudo). Safe to run
 # again. Recommends are left out, so whatever a command needs is named here:
-# xvfb-run needs xauth, the README inspects the settings with sqlite3, the
-# fuzz seed corpora are written by python3, the fuzzers (scripts/fuzz.sh) are
-# built by clang with libclang-rt's libFuzzer, llvm symbolizes their reports.
+# xvfb-run needs xauth, the README inspects the settings with sqlite3 and
+# makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
+# dpkg-shlibdeps and file for its Depends, the fuzz seed corpora are written
+# by python3, the fuzzers (scripts/fuzz.sh) are built by clang with
+# libclang-rt's libFuzzer, llvm symbolizes their reports.
 set -e
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
@@ -13,11 +15,13 @@ PACKAGES="
 cmake ninja-build g++ pkg-config
 libgtest-dev libgmock-dev libbenchmark-dev
 libsqlite3-dev sqlite3
-libsdl2-dev libsamplerate0-dev sox
+libsdl2-dev libsamplerate0-dev sox imagemagick
+dpkg-dev file
 g++-mingw-w64-i686 mingw-w64-i686-dev googletest
 binutils-mingw-w64-i686
-xvfb xauth x11-apps
+xvfb xauth x11-apps xdotool
 clang-format
+doxygen
 python3 clang libclang-rt-14-dev llvm
 "
 

@@ -1,9 +1,19 @@
 // The sdl display backend under Xvfb: what the window shows, captured from
-// the X server with xwd, is the frame the library's own screenshot holds.
+// the X server with xwd, is the frame the library's own screenshot holds; a
+// click sent with xdotool reads back in game pixels; the window carries its
+// title; a game that never reads its events still ends on a signal.
 // CMake runs the cases in the environments they need (see CMakeLists.txt).
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zorvgraph.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -70,9 +80,15 @@ Capture read_xwd(const std::string& path) {
   return c;
 }
 
+// The title the window should carry: ZORV_TITLE, else the program's name.
+std::string window_title() {
+  const char* v = std::getenv("ZORV_TITLE");
+  return v && *v ? v : program_invocation_short_name;
+}
+
 Capture capture_window() {
   std::string path = bmp::temp_path("window.xwd");
-  std::string command = "xwd -silent -name Zorv -out '" + path + "'";
+  std::string command = "xwd -silent -name '" + window_title() + "' -out '" + path + "'";
   if (std::system(command.c_str()) != 0) return Capture{};
   return read_xwd(path);
 }
@@ -118,7 +134,7 @@ void expect_window_shows(const std::vector<uint32_t>& frame, int depth) {
   std::string first;
   for (int attempt = 0; attempt < 10; ++attempt) {  // the X server may lag the present a little
     c = capture_window();
-    ASSERT_GT(c.width, 0) << "no window named Zorv";
+    ASSERT_GT(c.width, 0) << "no window named " << window_title();
     const bool fs = env_is("ZORV_FULLSCREEN", "1");
     const int scale = std::min(c.width / kWidth, c.height / kHeight);
     ASSERT_GE(scale, 1);
@@ -176,6 +192,143 @@ TEST(Window, ShowsEightBitsThroughThePalette) {
     if (depth == 32) frame = screenshot();
     if (depth == 8) expect_window_shows(frame, 8);
     zorv_graph_kill();
+  }
+}
+
+// Where the page sits in a window capture: its whole-number scale and offset.
+struct Placement {
+  int scale, x, y;
+};
+
+Placement placement(const Capture& c) {
+  const int scale = std::min(c.width / kWidth, c.height / kHeight);
+  return {scale, (c.width - kWidth * scale) / 2, (c.height - kHeight * scale) / 2};
+}
+
+// The next button press SDL's queue holds, within about two seconds.
+bool next_click(SDL_Point* at) {
+  for (int tries = 0; tries < 100; ++tries) {
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        *at = {e.button.x, e.button.y};
+        return true;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(Window, ClicksReadBackInGamePixels) {
+  ASSERT_EQ(zorv_graph_init(&window_token), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  zorv_graph_flip();
+  const Capture c = capture_window();
+  ASSERT_GT(c.width, 0) << "no window named " << window_title();
+  const Placement p = placement(c);
+  ASSERT_GT(p.scale, 1) << "the window is not scaled, so the test shows nothing";
+  const SDL_Point kPoints[] = {{0, 0}, {100, 50}, {kWidth - 1, kHeight - 1}, {kWidth / 2, kHeight - 1}};
+  for (const SDL_Point& game : kPoints) {
+    SCOPED_TRACE(testing::Message() << "game pixel " << game.x << "," << game.y);
+    // The middle of the window pixels the game pixel covers.
+    const int x = p.x + game.x * p.scale + p.scale / 2, y = p.y + game.y * p.scale + p.scale / 2;
+    const std::string command = "xdotool search --name '^" + window_title() + "$' mousemove --window %1 " +
+                                std::to_string(x) + " " + std::to_string(y) + " click 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    SDL_Point got{-1, -1};
+    ASSERT_TRUE(next_click(&got));
+    EXPECT_EQ(got.x, game.x);
+    EXPECT_EQ(got.y, game.y);
+  }
+  zorv_graph_kill();
+}
+
+// A child that runs the game of never_polls.cpp; its stdout is read here.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+
+  Child(const char* title) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "ZORV_TITLE=", 11) != 0) env.push_back(*e);
+    if (title) env.push_back(std::string("ZORV_TITLE=") + title);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    char* argv[] = {const_cast<char*>(ZORV_NEVER_POLLS), nullptr};
+    if (posix_spawn(&pid, ZORV_NEVER_POLLS, &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe_ends[1]);
+    out = pipe_ends[0];
+  }
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0) close(out);
+  }
+
+  // Waits up to 20 s for the line the child prints once its window is up.
+  bool shown() {
+    pollfd p{out, POLLIN, 0};
+    char line[16] = {};
+    return poll(&p, 1, 20000) == 1 && read(out, line, sizeof line - 1) > 0 && std::strncmp(line, "shown", 5) == 0;
+  }
+
+  // Waits up to 10 s for the child to end; its wait status, or -1 if it runs on.
+  int ended() {
+    for (int tries = 0; tries < 200; ++tries) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+};
+
+bool window_named(const std::string& title) {
+  const std::string command = "xdotool search --name '^" + title + "$' >/dev/null";
+  for (int tries = 0; tries < 20; ++tries) {
+    if (std::system(command.c_str()) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// SDL's own handlers would turn these signals into quit events that this
+// game never reads, and it would play on.
+TEST(Window, SignalsEndAGameThatNeverReadsEvents) {
+  const struct {
+    const char* zorv_title;  // null: unset
+    const char* shown_title;
+    int signal;
+  } kCases[] = {
+      {nullptr, "zorvgraph_never_polls", SIGINT},
+      {"", "zorvgraph_never_polls", SIGTERM},
+      {"Space Game", "Space Game", SIGINT},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "title " << c.shown_title << ", signal " << c.signal);
+    Child child(c.zorv_title);
+    ASSERT_GT(child.pid, 0) << "cannot start " << ZORV_NEVER_POLLS;
+    ASSERT_TRUE(child.shown()) << "the game's window did not come up";
+    EXPECT_TRUE(window_named(c.shown_title));
+    ASSERT_EQ(kill(child.pid, c.signal), 0);
+    const int status = child.ended();
+    ASSERT_NE(status, -1) << "the game runs on after the signal";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "wait status " << status;
   }
 }
 

@@ -1,11 +1,8 @@
-/* zorv_net: TCP connections over IPv4 named by small integer handles (1..1023),
-   readiness waits over many handles, and byte transfers. Addresses are dotted
-   IPv4 text. Negative results are failures:
-   -1 bad argument or handle, -2 table full, -3 socket or wait failed,
-   -4 connect failed, -5 mode change failed, -6 not initialised,
-   -8 bind failed, -9 listen failed, -10 receive failed, -11 send failed,
-   -12 network start-up failed, -13 nothing ready / would block,
-   -15 already initialised, -16 accept failed. */
+/**
+ * @file zorv_net.h
+ * @brief zorv_net: TCP connections over IPv4 by handle, a readiness wait over
+ * many handles, and byte transfers.
+ */
 #ifndef ZORV_NET_H
 #define ZORV_NET_H
 
@@ -21,39 +18,296 @@
 extern "C" {
 #endif
 
-/* Starts the platform's network layer and empties the socket table: 42; -15, -12. */
+/**
+ * @defgroup zorv_net zorv_net
+ * @brief TCP connections over IPv4 by handle, a readiness wait over many
+ * handles, and byte transfers.
+ *
+ * A game calls zorv_net_init() once, opens connections with zorv_connect(),
+ * or zorv_listen() and zorv_accept(), waits for them with
+ * zorv_net_multiplex(), moves bytes with zorv_send_msg() and zorv_recv_msg(),
+ * and ends with zorv_net_kill(). A socket handle names one of the entries 1 to
+ * 1023 of one table, lowest free first, from the call that opens it until
+ * zorv_disconnect() or zorv_net_kill(). Addresses are dotted IPv4 text
+ * ("127.0.0.1"); there is no name lookup. Bytes pass unchanged with no framing:
+ * the boundaries between sends do not survive on the other side.
+ *
+ * zorv_net_multiplex() watches at most 64 sockets for reading (the read and
+ * accept lists together) and 64 for writing: a handle beyond the 64th of a list
+ * is reported not ready even when it is, and its data never ends the wait.
+ *
+ * Status codes (negative is a failure; -7 and -14 are not used):
+ *
+ * | code | cause |
+ * |---|---|
+ * | 42 | done (zorv_net_init(), zorv_net_get_local_IP()) |
+ * | 0 or more | done: a handle, a mode, a byte count or a number of ready handles |
+ * | -1 | a bad argument, or a handle outside 1 to 1023 |
+ * | -1 | zorv_disconnect() and zorv_net_kill() only: the platform refused |
+ * | -2 | all 1023 handles are in use |
+ * | -3 | no socket could be made; the wait or the interface query failed |
+ * | -4 | the connection attempt failed |
+ * | -5 | the blocking mode could not be set |
+ * | -6 | not initialised |
+ * | -8 | the port cannot be bound (in use, or not allowed) |
+ * | -9 | the socket cannot listen |
+ * | -10 | receiving failed |
+ * | -11 | sending failed |
+ * | -12 | the platform's network layer did not start |
+ * | -13 | nothing ready: a non-blocking receive has no data, or the wait ended empty |
+ * | -15 | already initialised |
+ * | -16 | accepting failed |
+ *
+ * The library keeps no last error and logs nothing.
+ *
+ * Threads: every export may run on any threads at once, except zorv_net_init()
+ * and zorv_net_kill(), which must not overlap any other call into the library.
+ * Opening calls never hand out one handle twice, and a blocking connect or
+ * accept does not hold up other threads. Calls on one handle from two threads
+ * (a send beside a receive) meet only in the platform. zorv_disconnect() from
+ * another thread ends a blocking zorv_accept(), zorv_recv_msg() or
+ * zorv_net_multiplex() on that handle.
+ */
+
+/**
+ * @defgroup net_start Start-up and shutdown
+ * @ingroup zorv_net
+ * @brief Starting the platform's network layer and closing everything at the end.
+ * @{
+ */
+
+/**
+ * @brief Starts the platform's network layer and frees every handle.
+ * @return 42 when started.
+ * @retval -15 already initialised: nothing changes.
+ * @retval -12 the platform's network layer did not start; init may be tried again.
+ */
 ZORVNET_API int zorv_net_init(void);
-/* Closes every open socket, frees every handle, stops the network layer: the platform's 0 or -1; -6. */
+
+/**
+ * @brief Closes every open socket, frees every handle and stops the network layer.
+ *
+ * Run it when no other call into the library is running. zorv_net_init() may
+ * start again afterwards, with every handle free.
+ * @return the platform's answer: 0, or -1 when its network layer refused to
+ *         stop; the library is not initialised in both cases.
+ * @retval -6 not initialised: nothing is touched.
+ */
 ZORVNET_API int zorv_net_kill(void);
-/* The lowest free handle, as a report only (another thread may take it): 1..1023; -2, -6. */
-ZORVNET_API int zorv_avail_socket(void);
-/* Opens a blocking TCP connection to address:port (low 16 bits of port): the handle; -6, -2, -1, -3, -4. */
+
+/** @} */
+
+/**
+ * @defgroup net_connections Connections
+ * @ingroup zorv_net
+ * @brief Opening and closing TCP connections.
+ *
+ * Ports use their low 16 bits: 65536 + p is port p, and a port whose low 16
+ * bits are 0 is refused as port 0 is. New sockets block until
+ * zorv_net_chmode() changes them.
+ * @{
+ */
+
+/**
+ * @brief Opens a TCP connection to @p address : @p port, waiting until it is made or refused.
+ *
+ * An unreachable address can keep the call waiting for as long as the
+ * platform tries (minutes).
+ * @param address the peer's dotted IPv4 address, e.g. "192.168.1.20"; not a host
+ *        name (text that is not an address is tried as 255.255.255.255 and fails: -4).
+ * @param port the peer's port, 1 to 65535.
+ * @return the new handle, 1 to 1023, blocking.
+ * @retval -6 not initialised.
+ * @retval -2 all 1023 handles are in use (tested before the arguments).
+ * @retval -1 @p address is null, or @p port is below 1 or a multiple of 65536.
+ * @retval -3 the platform made no socket (out of descriptors).
+ * @retval -4 the connection was refused, or the peer cannot be reached; no
+ *         handle is taken.
+ */
 ZORVNET_API int zorv_connect(const char* address, int port);
-/* Listens on every local interface at port (low 16 bits), backlog 1..1024: the handle; -6, -2, -1, -3, -8, -9. */
+
+/**
+ * @brief Listens for connections at @p port on every local interface.
+ * @param port the local port, 1 to 65535.
+ * @param backlog how many connections may wait to be accepted, 1 to 1024.
+ * @return the new listening handle, 1 to 1023, blocking.
+ * @retval -6 not initialised.
+ * @retval -2 all 1023 handles are in use (tested before the arguments).
+ * @retval -1 @p port below 1 or a multiple of 65536, or @p backlog outside 1 to 1024.
+ * @retval -3 the platform made no socket.
+ * @retval -8 the port cannot be bound: another socket listens on it (on Linux
+ *         also a port below 1024 without the right to it); no handle is taken.
+ * @retval -9 the socket cannot listen; no handle is taken.
+ */
 ZORVNET_API int zorv_listen(int port, int backlog);
-/* Accepts a connection on a listening handle: the new handle; -6, -1, -2, -16. */
+
+/**
+ * @brief Accepts a connection waiting on a listening handle.
+ *
+ * On a blocking listener it waits until a connection arrives; on a
+ * non-blocking one with nothing waiting it fails at once (-16). The new handle
+ * starts in the listener's mode. A listening handle that zorv_net_multiplex()
+ * reported in its accept list does not wait.
+ * @param listening_handle a handle from zorv_listen().
+ * @return the new connection's handle, 1 to 1023.
+ * @retval -6 not initialised.
+ * @retval -1 @p listening_handle outside 1 to 1023 (tested before a full table).
+ * @retval -2 all 1023 handles are in use.
+ * @retval -16 the platform refused: nothing waiting on a non-blocking listener,
+ *         a free or non-listening handle, or the listener disconnected meanwhile.
+ */
 ZORVNET_API int zorv_accept(int listening_handle);
-/* Closes a handle's socket and frees the handle: 0; -1. */
+
+/**
+ * @brief Closes a handle's socket and frees the handle, whatever the close answers.
+ *
+ * Works whether or not the library is initialised. Another thread's blocking
+ * call on the handle ends (-16, -10 or -11; a wait reports the handle ready).
+ * @param handle the handle to close.
+ * @return 0 when closed.
+ * @retval -1 @p handle outside 1 to 1023, a free handle (nothing to close), or
+ *         one that another thread is still opening (left alone).
+ */
 ZORVNET_API int zorv_disconnect(int handle);
-/* Sets mode 0 blocking or 1 non-blocking: the mode set; -1, -5. */
-ZORVNET_API int zorv_net_chmode(int handle, int mode);
-/* The handle's address as dotted text (per-thread storage, valid until this
-   thread's next network call), or null for a bad or free handle. */
-ZORVNET_API const char* zorv_net_getpeer(int handle);
-/* Copies this machine's IPv4 address (the first interface that is up and not
-   loopback, else the first listed) into destination, 16 bytes or more: 42; -1, -3. */
-ZORVNET_API int zorv_net_get_local_IP(char* destination);
-/* Waits, without a time-out, until a handle of the read, write or accept list
-   is ready, then rewrites each list in place to its ready handles and each
-   count to their number. Each list comes with its count, or both are null.
-   The number of ready handles; -1, -3, -13. */
+
+/**
+ * @brief The lowest free handle, as a report only: another thread may take it at once.
+ * @return a free handle, 1 to 1023.
+ * @retval -6 not initialised.
+ * @retval -2 all 1023 handles are in use.
+ */
+ZORVNET_API int zorv_avail_socket(void);
+
+/** @} */
+
+/**
+ * @defgroup net_transfer Waiting and transfer
+ * @ingroup zorv_net
+ * @brief Waiting on many handles at once, and moving bytes.
+ * @{
+ */
+
+/**
+ * @brief Waits, with no time-out, until a handle of the lists is ready, then keeps in each list only its ready handles.
+ *
+ * Each list travels with its count: both given, or both null. On return each
+ * given list starts with its ready handles, in their order, and its count is
+ * their number; the positions after them keep what they held. A handle listed
+ * twice is reported twice; one in both the read and the accept list is
+ * reported in both. On failure no list or count changes.
+ *
+ * Readable means data has arrived or the peer has closed (zorv_recv_msg() then
+ * returns 0); a listening handle in the accept list is ready when a connection
+ * waits. A connected handle in the write list is almost always ready, which
+ * turns the wait into a poll. Only the first 64 distinct sockets for reading
+ * (the read list's first, then the accept list's) and the first 64 for
+ * writing are watched: the others are reported not ready, and their data never
+ * ends the wait. Works whether or not the library is initialised.
+ * @param read_list handles to wait on for data; may be null.
+ * @param write_list handles to wait on until a send would not block; may be null.
+ * @param accept_list listening handles to wait on for a connection; may be null.
+ * @param read_count on entry the number of handles in @p read_list, on return
+ *        the number ready; null exactly when @p read_list is.
+ * @param write_count the same for @p write_list.
+ * @param accept_count the same for @p accept_list.
+ * @return the number of ready handles over the three lists.
+ * @retval -1 a list without its count or a count without its list, a negative
+ *         count, or a handle outside 1 to 1023; nothing was waited on.
+ * @retval -3 the wait failed: nothing to wait on (every list absent or empty),
+ *         a free handle in a list, or no memory to copy lists of more than 192
+ *         handles in all.
+ * @retval -13 the wait ended with nothing ready.
+ */
 ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
                                    int* accept_count);
-/* Sends up to length bytes: the number the platform took; -6, -1, -11. */
+
+/**
+ * @brief Sends up to @p length bytes on a connection.
+ *
+ * The platform may take fewer bytes than asked (a non-blocking socket, a full
+ * buffer): send the rest with a further call. On Linux a send to a closed peer
+ * raises no SIGPIPE.
+ * @param data the bytes to send; the caller's, copied.
+ * @param length the number of bytes, 1 or more.
+ * @param handle a connected handle.
+ * @return the number of bytes the platform took, 1 to @p length.
+ * @retval -6 not initialised.
+ * @retval -1 @p handle outside 1 to 1023, @p data null, or @p length below 1.
+ * @retval -11 the platform refused: the connection was reset or closed, a
+ *         non-blocking socket had no room (a would-block is a failure here), a
+ *         free or unconnected handle.
+ */
 ZORVNET_API int zorv_send_msg(const void* data, int length, int handle);
-/* Receives up to size bytes: the number stored, 0 when the peer has closed;
-   -6, -1, -13 (would block), -10. */
+
+/**
+ * @brief Receives up to @p size bytes from a connection into @p buffer.
+ *
+ * A blocking handle waits until bytes arrive. No terminating NUL is added.
+ * @param buffer the caller's buffer of at least @p size bytes.
+ * @param size the room in @p buffer, 1 or more.
+ * @param handle a connected handle.
+ * @return the number of bytes stored from the start of @p buffer, 1 to @p size;
+ *         0 when the peer has closed its side.
+ * @retval -6 not initialised.
+ * @retval -1 @p handle outside 1 to 1023, @p buffer null, or @p size below 1.
+ * @retval -13 a non-blocking handle has no data yet: try again later.
+ * @retval -10 the platform refused: the connection was reset, a free or
+ *         unconnected handle.
+ */
 ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle);
+
+/**
+ * @brief Makes a handle's socket blocking (mode 0) or non-blocking (mode 1).
+ *
+ * Non-blocking, zorv_recv_msg() answers -13 instead of waiting, zorv_send_msg()
+ * may take fewer bytes, and zorv_accept() answers -16 when nothing waits.
+ * Works whether or not the library is initialised.
+ * @param handle the handle to change.
+ * @param mode 0 blocking, 1 non-blocking.
+ * @return the mode now set, 0 or 1.
+ * @retval -1 @p handle outside 1 to 1023, or @p mode neither 0 nor 1.
+ * @retval -5 the platform refused (a free handle); the mode stays.
+ */
+ZORVNET_API int zorv_net_chmode(int handle, int mode);
+
+/** @} */
+
+/**
+ * @defgroup net_addresses Addresses
+ * @ingroup zorv_net
+ * @brief A connection's peer, and this machine's own address.
+ * @{
+ */
+
+/**
+ * @brief The address a handle names, as dotted text, without the port.
+ *
+ * For a handle from zorv_connect() the address asked for; from zorv_accept()
+ * the peer's; from zorv_listen() 0.0.0.0. Works whether or not the library is
+ * initialised.
+ * @param handle the handle.
+ * @return the text, in storage of the calling thread that stays valid only
+ *         until that thread's next network call (into this library or the
+ *         platform's): copy it. Null for a handle outside 1 to 1023 or a free one.
+ */
+ZORVNET_API const char* zorv_net_getpeer(int handle);
+
+/**
+ * @brief Copies this machine's IPv4 address, as dotted text, into @p destination.
+ *
+ * The first interface that is up and not loopback, else the first listed
+ * (127.0.0.1 on a machine with no network). Needs the network layer started:
+ * call zorv_net_init() first.
+ * @param destination the caller's buffer of at least 16 bytes; receives at most
+ *        15 characters and a NUL. Untouched when the machine lists no interface.
+ * @return 42 when done (also when no interface is listed).
+ * @retval -1 @p destination is null.
+ * @retval -3 the interface query failed: the network layer not started, or more
+ *         interfaces than fit ten records.
+ */
+ZORVNET_API int zorv_net_get_local_IP(char* destination);
+
+/** @} */
 
 #ifdef __cplusplus
 }

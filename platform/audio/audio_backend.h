@@ -33,6 +33,8 @@ std::unique_ptr<Backend> open_wav(const std::string& argument);
 std::unique_ptr<Backend> open_sdl(const std::string& argument);
 
 constexpr int kDefaultRate = 44100;
+// The mixer hands a backend 10 ms at a time.
+constexpr size_t kPeriodFrames = kDefaultRate / 100;
 
 // Sleeps so that frames leave at the device rate, as a sound card takes them.
 class RealTimePacer {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "dc.h"
 #include "ddraw_defaults.h"
@@ -18,7 +19,7 @@ constexpr uint64_t kMaxSurfaceBytes = 0x7FFFFFFFu;
 // What the DirectDraw object and all its surfaces share; surfaces may outlive
 // the object, as on the platform.
 struct Display {
-  const display::Backend* backend = nullptr;
+  std::unique_ptr<display::Backend> backend;
   DWORD width = 0, height = 0, bpp = 0;
   DWORD cooperative = 0;
   bool primary_exists = false;
@@ -30,9 +31,6 @@ struct Display {
       uint32_t r = (i >> 5) * 255 / 7, g = ((i >> 2) & 7) * 255 / 7, b = (i & 3) * 255 / 3;
       palette[i] = r << 16 | g << 8 | b;
     }
-  }
-  ~Display() {
-    if (backend) backend->close();
   }
 };
 
@@ -252,8 +250,8 @@ class Surface final : public SurfaceDefaults {
 
 class DirectDraw final : public DirectDrawDefaults {
  public:
-  explicit DirectDraw(const display::Backend* backend) : display_(std::make_shared<Display>()) {
-    display_->backend = backend;
+  explicit DirectDraw(std::unique_ptr<display::Backend> backend) : display_(std::make_shared<Display>()) {
+    display_->backend = std::move(backend);
   }
 
   ULONG AddRef() override { return ++refs_; }
@@ -340,9 +338,9 @@ HRESULT DirectDrawCreate(GUID*, LPDIRECTDRAW* dd, IUnknown* outer) {
   if (!dd) return DDERR_INVALIDPARAMS;
   *dd = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  const display::Backend* backend = display::choose_backend();
-  if (!backend || !backend->open()) return DDERR_NODIRECTDRAWHW;
-  *dd = new DirectDraw(backend);
+  auto backend = display::open_backend();
+  if (!backend) return DDERR_NODIRECTDRAWHW;
+  *dd = new DirectDraw(std::move(backend));
   return DD_OK;
 }
 

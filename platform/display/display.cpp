@@ -8,20 +8,31 @@ namespace winplat {
 namespace display {
 namespace {
 
-// auto takes the first backend that can run here; headless always can.
-const Backend* const backends[] = {&sdl_backend, &headless_backend};
+struct Entry {
+  const char* name;
+  Opener open;
+};
+
+// Add a backend here: its name and its opener.
+const Entry kBackends[] = {
+    {"headless", open_headless},
+    {"sdl", open_sdl},
+};
+
+// What auto tries, in order: the first that opens wins; headless always does.
+const Opener kAutoOrder[] = {open_sdl_announced, open_headless};
 
 }  // namespace
 
-const Backend* choose_backend() {
+std::unique_ptr<Backend> open_backend() {
   const char* name = std::getenv("ZORV_VIDEO");
   if (name == nullptr || *name == '\0' || std::strcmp(name, "auto") == 0) {
-    for (const Backend* b : backends)
-      if (b->available()) return b;
+    for (Opener open : kAutoOrder)
+      if (auto backend = open()) return backend;
     return nullptr;
   }
-  for (const Backend* b : backends)
-    if (std::strcmp(b->name, name) == 0) return b->available() ? b : nullptr;
+  for (const Entry& entry : kBackends)
+    if (std::strcmp(entry.name, name) == 0) return entry.open();
   return nullptr;
 }
 

@@ -1,8 +1,10 @@
-// Where the software DirectDraw's front page goes: one small table of
-// functions per backend, picked by name (ZORV_VIDEO) when DirectDraw is created.
+// Where the software DirectDraw's front page goes: one small interface, a
+// backend per file, opened by name (ZORV_VIDEO: auto, headless, sdl) when
+// DirectDraw is created and closed with the last DirectDraw object.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace winplat {
 namespace display {
@@ -15,23 +17,27 @@ struct Frame {
   const uint32_t* palette;
 };
 
-struct Backend {
-  const char* name;
-  bool (*available)();  // can it run here (for sdl: a display reachable)
-  bool (*open)();       // DirectDraw created
-  bool (*set_mode)(int width, int height, int bpp);
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool set_mode(int width, int height, int bpp) = 0;
   // The front page changed: by a page flip (shown at the next vertical
   // blank), or by drawing straight onto it (shown at once).
-  void (*present)(const Frame& frame, bool flip);
-  void (*close)();  // the last DirectDraw object is gone
+  virtual void present(const Frame& frame, bool flip) = 0;
 };
 
-// The backend ZORV_VIDEO names (auto when unset); null when it cannot run here
-// or the name is unknown.
-const Backend* choose_backend();
+// Opens the backend that ZORV_VIDEO names (auto when unset); null when it
+// cannot run here or the name is unknown.
+std::unique_ptr<Backend> open_backend();
 
-extern const Backend sdl_backend;
-extern const Backend headless_backend;
+// One opener per backend.
+typedef std::unique_ptr<Backend> (*Opener)();
+std::unique_ptr<Backend> open_headless();
+// A window on whatever display SDL finds.
+std::unique_ptr<Backend> open_sdl();
+// A window only on a display the environment announces (DISPLAY, WAYLAND_DISPLAY):
+// nothing else is probed, so a headless machine loads no display client.
+std::unique_ptr<Backend> open_sdl_announced();
 
 }  // namespace display
 }  // namespace winplat

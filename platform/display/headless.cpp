@@ -6,15 +6,15 @@ namespace winplat {
 namespace display {
 namespace {
 
-bool available() { return true; }
-bool open() { return true; }
-bool set_mode(int, int, int) { return true; }
-void present(const Frame&, bool) {}
-void close() {}
+class Headless : public Backend {
+ public:
+  bool set_mode(int, int, int) override { return true; }
+  void present(const Frame&, bool) override {}
+};
 
 }  // namespace
 
-const Backend headless_backend = {"headless", available, open, set_mode, present, close};
+std::unique_ptr<Backend> open_headless() { return std::make_unique<Headless>(); }
 
 }  // namespace display
 }  // namespace winplat

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,40 +15,32 @@ namespace winplat {
 namespace display {
 namespace {
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int width = 0, height = 0, bpp = 0;
-  bool vsync = false;
-  std::vector<uint32_t> expanded;  // 8 bits per pixel, through the palette
-} w;
-
 bool fullscreen() {
   const char* v = std::getenv("ZORV_FULLSCREEN");
   return v && std::strcmp(v, "1") == 0;
 }
 
-// A display is reachable when SDL's video starts with a real driver; the
-// subsystem then stays up for open(), so the display is connected to once.
-bool available() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
-                    std::strcmp(driver, "evdev") != 0;
-  if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
+// The program's name, as a window manager lists it, unless ZORV_TITLE says otherwise.
+const char* title() {
+  const char* v = std::getenv("ZORV_TITLE");
+  return v && *v ? v : program_invocation_short_name;
 }
 
-// available() already holds the video subsystem when it said yes.
-bool open() { return true; }
-
-void close() {
-  if (w.texture) SDL_DestroyTexture(w.texture);
-  if (w.renderer) SDL_DestroyRenderer(w.renderer);
-  if (w.window) SDL_DestroyWindow(w.window);
-  w = Window{};
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+// Starts SDL's video on the given driver (null: SDL's own choice) and says
+// whether it runs on a real display; on no, SDL's video is stopped again.
+bool start_video(const char* driver) {
+  // Left to SDL, Ctrl-C and SIGTERM become quit events, and a game that never
+  // reads its events could then not be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (!started) return false;
+  const char* current = SDL_GetCurrentVideoDriver();
+  const bool real = current && std::strcmp(current, "dummy") != 0 && std::strcmp(current, "offscreen") != 0 &&
+                    std::strcmp(current, "evdev") != 0;
+  if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return real;
 }
 
 Uint32 texture_format(int bpp) {
@@ -69,74 +62,109 @@ int scale_for(int width, int height) {
   return s < 1 ? 1 : s;
 }
 
-bool set_mode(int width, int height, int bpp) {
-  const int scale = scale_for(width, height);
-  if (!w.window) {
-    int win_w = width * scale, win_h = height * scale;
+// Holds SDL's video from its opener to its destruction.
+class SdlWindow : public Backend {
+ public:
+  ~SdlWindow() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  bool set_mode(int width, int height, int bpp) override {
+    const int scale = scale_for(width, height);
+    if (!window_) {
+      if (!create_window(width * scale, height * scale)) return false;
+    } else if (!fullscreen()) {
+      SDL_SetWindowSize(window_, width * scale, height * scale);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, texture_format(bpp), SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture_) return false;
+    // The renderer scales by a whole number and centres the page; it also maps
+    // every mouse position the game reads back into the page's pixels.
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    width_ = width;
+    height_ = height;
+    expanded_.clear();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    SDL_PumpEvents();
+    return true;
+  }
+
+  void present(const Frame& f, bool flip) override {
+    if (!texture_ || f.width != width_ || f.height != height_) return;
+    if (f.bpp == 8) {
+      expanded_.resize(static_cast<size_t>(f.width) * f.height);
+      for (int y = 0; y < f.height; ++y) {
+        const uint8_t* row = f.pixels + y * f.pitch;
+        for (int x = 0; x < f.width; ++x) expanded_[static_cast<size_t>(y) * f.width + x] = f.palette[row[x]];
+      }
+      SDL_UpdateTexture(texture_, nullptr, expanded_.data(), f.width * 4);
+    } else {
+      SDL_UpdateTexture(texture_, nullptr, f.pixels, static_cast<int>(f.pitch));
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    // Only a flip waits for the vertical blank: text or pixels drawn onto the
+    // visible page between flips show at once and cost the game no frame.
+    const bool immediate = !flip && vsync_;
+    if (immediate) SDL_RenderSetVSync(renderer_, 0);
+    SDL_RenderPresent(renderer_);
+    if (immediate) SDL_RenderSetVSync(renderer_, 1);
+    SDL_PumpEvents();
+  }
+
+ private:
+  bool create_window(int width, int height) {
     Uint32 flags = SDL_WINDOW_SHOWN;
     SDL_DisplayMode desktop;
     if (fullscreen() && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
       // Desktop-sized from the start: right even where no window manager makes it full screen.
       flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-      win_w = desktop.w;
-      win_h = desktop.h;
+      width = desktop.w;
+      height = desktop.h;
     }
-    w.window = SDL_CreateWindow("Zorv", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, win_w, win_h, flags);
-    if (!w.window) return false;
+    window_ = SDL_CreateWindow(title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) return false;
     // Vertical sync where the driver has it: a present then shows one whole page.
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    w.vsync = w.renderer != nullptr;
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (!w.renderer) return false;
-  } else if (!fullscreen()) {
-    SDL_SetWindowSize(w.window, width * scale, height * scale);
-    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    vsync_ = renderer_ != nullptr;
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
   }
-  if (w.texture) SDL_DestroyTexture(w.texture);
-  w.texture = SDL_CreateTexture(w.renderer, texture_format(bpp), SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!w.texture) return false;
-  w.width = width;
-  w.height = height;
-  w.bpp = bpp;
-  w.expanded.clear();
-  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(w.renderer);
-  SDL_RenderPresent(w.renderer);
-  SDL_PumpEvents();
-  return true;
-}
 
-void present(const Frame& f, bool flip) {
-  if (!w.texture || f.width != w.width || f.height != w.height) return;
-  if (f.bpp == 8) {
-    w.expanded.resize(static_cast<size_t>(f.width) * f.height);
-    for (int y = 0; y < f.height; ++y) {
-      const uint8_t* row = f.pixels + y * f.pitch;
-      for (int x = 0; x < f.width; ++x) w.expanded[static_cast<size_t>(y) * f.width + x] = f.palette[row[x]];
-    }
-    SDL_UpdateTexture(w.texture, nullptr, w.expanded.data(), f.width * 4);
-  } else {
-    SDL_UpdateTexture(w.texture, nullptr, f.pixels, static_cast<int>(f.pitch));
-  }
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(w.renderer, &out_w, &out_h);
-  int scale = std::min(out_w / f.width, out_h / f.height);
-  if (scale < 1) scale = 1;
-  const SDL_Rect to{(out_w - f.width * scale) / 2, (out_h - f.height * scale) / 2, f.width * scale, f.height * scale};
-  SDL_RenderClear(w.renderer);
-  SDL_RenderCopy(w.renderer, w.texture, nullptr, &to);
-  // Only a flip waits for the vertical blank: text or pixels drawn onto the
-  // visible page between flips show at once and cost the game no frame.
-  const bool immediate = !flip && w.vsync;
-  if (immediate) SDL_RenderSetVSync(w.renderer, 0);
-  SDL_RenderPresent(w.renderer);
-  if (immediate) SDL_RenderSetVSync(w.renderer, 1);
-  SDL_PumpEvents();
-}
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool vsync_ = false;
+  std::vector<uint32_t> expanded_;  // 8 bits per pixel, through the palette
+};
 
 }  // namespace
 
-const Backend sdl_backend = {"sdl", available, open, set_mode, present, close};
+std::unique_ptr<Backend> open_sdl() {
+  if (!start_video(nullptr)) return nullptr;
+  return std::make_unique<SdlWindow>();
+}
+
+std::unique_ptr<Backend> open_sdl_announced() {
+  const struct {
+    const char* variable;
+    const char* driver;
+  } kAnnounced[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+  for (const auto& display : kAnnounced) {
+    const char* value = std::getenv(display.variable);
+    if (value && *value && start_video(display.driver)) return std::make_unique<SdlWindow>();
+  }
+  return nullptr;
+}
 
 }  // namespace display
 }  // namespace winplat

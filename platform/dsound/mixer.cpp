@@ -15,9 +15,8 @@ namespace dsound {
 
 namespace {
 
-constexpr size_t kPeriodFrames = 441;  // 10 ms at 44100 Hz
-constexpr size_t kChunkFrames = 128;   // what a converter asks for at a time
-constexpr int kIdlePeriods = 100;      // a rate's converter outlives its voices by a second
+constexpr size_t kChunkFrames = 128;  // what a converter asks for at a time
+constexpr int kIdlePeriods = 100;     // a rate's converter outlives its voices by a second
 constexpr float kSideGain = 0.70710678f;
 
 // One sample as a float in [-1, 1).
@@ -190,13 +189,13 @@ void Mixer::mix(int16_t* out, size_t count) {
 }
 
 void Mixer::run() {
-  std::vector<int16_t> block(kPeriodFrames * audio::kChannels);
+  std::vector<int16_t> block(audio::kPeriodFrames * audio::kChannels);
   while (running_) {
     {
       std::lock_guard<std::mutex> hold(lock_);
-      mix(block.data(), kPeriodFrames);
+      mix(block.data(), audio::kPeriodFrames);
     }
-    backend_->write(block.data(), kPeriodFrames);
+    backend_->write(block.data(), audio::kPeriodFrames);
   }
 }
 

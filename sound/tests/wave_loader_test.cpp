@@ -119,26 +119,36 @@ TEST_F(WaveLoaderFiles, PassesTheFormatAsRead) {
 }
 
 // Files written by sox, a widely used writer: plain PCM loads; its
-// extensible format (more than two channels or more than 16 bits) does not.
+// extensible format (more than two channels or more than 16 bits) does not,
+// until the conversion the reference gives (-t wavpcm) makes it plain PCM.
 TEST_F(WaveLoaderFiles, FilesWrittenBySox) {
   if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox not installed";
   struct Sox {
     const char* args;
+    bool converted;
     int code;
     unsigned channels, rate, bits;
   };
   const Sox files[] = {
-      {"-r 22050 -c 1 -b 16", 1, 1, 22050, 16},
-      {"-r 11025 -c 2 -e unsigned-integer -b 8", 1, 2, 11025, 8},
-      {"-r 44100 -c 1 -b 24", -203, 0, 0, 0},
-      {"-r 44100 -c 6 -b 16", -203, 0, 0, 0},
+      {"-r 22050 -c 1 -b 16", false, 1, 1, 22050, 16},
+      {"-r 11025 -c 2 -e unsigned-integer -b 8", false, 1, 2, 11025, 8},
+      {"-r 44100 -c 1 -b 24", false, -203, 0, 0, 0},
+      {"-r 44100 -c 6 -b 16", false, -203, 0, 0, 0},
+      {"-r 44100 -c 1 -b 24", true, 1, 1, 44100, 24},
+      {"-r 48000 -c 6 -b 16", true, 1, 6, 48000, 16},
   };
   for (const Sox& s : files) {
     std::string path = dir.file("sox.wav");
     std::string command = std::string("sox -n ") + s.args + " '" + path + "' synth 0.1 sine 440";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    if (s.converted) {
+      std::string plain = dir.file("sox-plain.wav");
+      command = "sox '" + path + "' -t wavpcm '" + plain + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      path = plain;
+    }
     int handle = zorv_snd_load(path.c_str());
-    EXPECT_EQ(handle < 0 ? handle : 1, s.code) << s.args;
+    EXPECT_EQ(handle < 0 ? handle : 1, s.code) << s.args << (s.converted ? " converted" : "");
     if (handle < 0) continue;
     winplat::WAVEFORMATEX f = last_format();
     EXPECT_EQ(f.nChannels, s.channels);

@@ -1,0 +1,58 @@
+# What `cmake --install` puts in a prefix, and the packages CPack makes of it:
+#   include/<header>                       the four public headers, flat
+#   lib/lib<name>.so.<version>, .so.1, .so (Linux)
+#   bin/<name>.dll, lib/lib<name>.dll.a, lib/<name>.def (Windows)
+#   lib/pkgconfig/<name>.pc, lib/cmake/Zorv/  (ZorvConfig.cmake: Zorv::<name>)
+# Nothing else installs: tests, fakes, stand-ins, benchmarks and the demo have
+# no install rules. Every installed file finds the others by relative path
+# (${pcfiledir}, CMake's own import prefix), so a prefix can be moved.
+include(CMakePackageConfigHelpers)
+
+set(ZORV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zorv)
+set(ZORV_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# zorv_install_library(<name> HEADER <file> DESCRIPTION <text> [DEF <file>]
+#                      [LIBS_PRIVATE <flags or Windows libraries>...])
+function(zorv_install_library name)
+  cmake_parse_arguments(Z "" "HEADER;DESCRIPTION;DEF" "LIBS_PRIVATE" ${ARGN})
+  install(TARGETS ${name} EXPORT ZorvTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${Z_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  if(Z_DEF)
+    install(FILES ${Z_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+
+  # Windows libraries come by name (ddraw), Linux ones as linker flags.
+  set(private "")
+  foreach(lib IN LISTS Z_LIBS_PRIVATE)
+    if(NOT lib MATCHES "^-")
+      set(lib -l${lib})
+    endif()
+    list(APPEND private ${lib})
+  endforeach()
+  list(JOIN private " " ZORV_PC_LIBS_PRIVATE)
+  set(ZORV_PC_NAME ${name})
+  set(ZORV_PC_DESCRIPTION "${Z_DESCRIPTION}")
+  # From the .pc file's folder up to the prefix, whatever the library folder
+  # is called (lib, lib/x86_64-linux-gnu).
+  file(RELATIVE_PATH ZORV_PC_TO_PREFIX /root/${ZORV_PKGCONFIG_DIR} /root)
+  string(REGEX REPLACE "/$" "" ZORV_PC_TO_PREFIX "${ZORV_PC_TO_PREFIX}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/package/zorv.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc DESTINATION ${ZORV_PKGCONFIG_DIR})
+endfunction()
+
+# After every library: the CMake package and CPack's settings.
+function(zorv_install_package)
+  get_property(libraries GLOBAL PROPERTY ZORV_LIBRARIES)
+  install(EXPORT ZorvTargets NAMESPACE Zorv:: DESTINATION ${ZORV_CMAKE_DIR})
+  set(ZORV_PACKAGE_LIBRARIES ${libraries})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/package/ZorvConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/ZorvConfig.cmake INSTALL_DESTINATION ${ZORV_CMAKE_DIR})
+  # The version check also refuses a package of the other pointer width.
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZorvConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/ZorvConfig.cmake ${PROJECT_BINARY_DIR}/ZorvConfigVersion.cmake
+    DESTINATION ${ZORV_CMAKE_DIR})
+endfunction()

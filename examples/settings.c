@@ -1,0 +1,13 @@
+#include <stdio.h>
+#include <zorvcore.h>
+
+int main(void) {
+  zorv_logstd("game started"); /* zorvlog.txt in the current folder */
+  int runs = 0;                /* stays 0 on the first run */
+  zorv_get_config("MyGame", "Runs", (char*)&runs, sizeof runs, 0);
+  ++runs;
+  zorv_set_config("MyGame", "Runs", (const char*)&runs, sizeof runs, 0);
+  zorv_assert_func(runs > 0, __FILE__, __LINE__);
+  printf("run %d\n", runs);
+  return 0;
+}

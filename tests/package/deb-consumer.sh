@@ -1,0 +1,21 @@
+#!/bin/sh
+# On a machine that has never built Zorv: installs the .deb with apt-get, builds
+# the consumer with pkg-config against /usr alone and runs it headless.
+#
+#   tests/package/deb-consumer.sh ./zorv_<version>_<arch>.deb
+#
+# Meant for a brand-new root (scripts/fresh-check.sh --with the .deb); needs root.
+set -e
+deb=$1
+[ -f "$deb" ] || { echo "deb-consumer: no package '$deb'" >&2; exit 2; }
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+# A compiler and pkg-config: all the rest must come from the package's Depends.
+apt-get install -y -q --no-install-recommends "$(realpath "$deb")" gcc libc6-dev pkg-config
+libs="zorvcore zorvgraph zorv_snd zorv_net"
+echo "pkg-config: $(pkg-config --cflags --libs $libs)"
+run=$(mktemp -d)
+# shellcheck disable=SC2046
+cc tests/consumer/consumer.c $(pkg-config --cflags --libs $libs) -o "$run/consumer"
+cd "$run"
+ZORV_VIDEO=headless ZORV_AUDIO=null ./consumer
