@@ -22,6 +22,7 @@ function(zorv_library name)
   target_include_directories(${name}_impl PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/include
     ${PROJECT_SOURCE_DIR}/platform/include)
+  target_include_directories(${name}_impl PRIVATE ${PROJECT_SOURCE_DIR}/common)
   if(WIN32)
     target_compile_definitions(${name}_impl PUBLIC "${Z_API}=__declspec(dllexport)")
   else()
@@ -72,7 +73,11 @@ function(zorv_library name)
   add_library(${name}_objects STATIC $<TARGET_OBJECTS:${name}_impl>)
   target_include_directories(${name}_objects PUBLIC
     ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
-    ${PROJECT_SOURCE_DIR}/platform/include)
+    ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/common)
+
+  # The library's named status codes, src/status.h, for its tests of either kind.
+  add_library(${name}_status INTERFACE)
+  target_include_directories(${name}_status INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(WIN32)
     target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
   endif()

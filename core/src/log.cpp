@@ -1,12 +1,16 @@
 // The process-wide log file and the fatal stop.
 #include <zorvcore.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
 #include "log.h"
+#include "report.h"
+#include "status.h"
 
 namespace zorv {
 namespace {
@@ -44,27 +48,55 @@ void format_timestamp(char (&out)[32]) {
                 kMonths[(t.tm_mon % 12 + 12) % 12], t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
 }
 
-int write_locked(const char* format, const char* message) {
-  if (!open_locked()) return -1;
+// Why a line did not reach the file, with the system's words for it.
+struct LogFault {
+  char text[160];
+};
+
+// 0 when written and flushed; otherwise -1, with why in fault when asked.
+int write_locked(const char* format, const char* message, LogFault* fault) {
+  if (!open_locked()) {
+    if (fault && log_closed_for_good)
+      std::snprintf(fault->text, sizeof fault->text, "%s is closed for good: the fatal stop ran", kLogFileName);
+    else if (fault)
+      std::snprintf(fault->text, sizeof fault->text, "%s cannot be opened: %s", kLogFileName, std::strerror(errno));
+    return -1;
+  }
   char stamp[32];
   format_timestamp(stamp);
   int written = std::fprintf(log_stream, format, stamp, message ? message : "(null)");
   int flushed = std::fflush(log_stream);
-  return (written < 0 || flushed != 0) ? -1 : 0;
+  if (written >= 0 && flushed == 0) return 0;
+  if (fault)
+    std::snprintf(fault->text, sizeof fault->text, "writing %s failed: %s", kLogFileName, std::strerror(errno));
+  return -1;
+}
+
+const char* const kFormats[] = {"%s\t%s\n", "%s\tERROR: %s\n", "%s\tABORT: %s\n"};
+
+// An export's line: the failure reported once the lock is given back.
+int log_export(const char* where, LineKind kind, const char* message) {
+  LogFault fault;
+  int result;
+  {
+    std::lock_guard<std::mutex> hold(log_lock);
+    result = write_locked(kFormats[static_cast<int>(kind)], message, &fault);
+  }
+  if (result != 0) return fail(where, core_status::kNotWritten, "%s", fault.text);
+  return core_status::kDone;
 }
 
 }  // namespace
 
 int write_log_line(LineKind kind, const char* message) {
-  static const char* const kFormats[] = {"%s\t%s\n", "%s\tERROR: %s\n", "%s\tABORT: %s\n"};
   std::lock_guard<std::mutex> hold(log_lock);
-  return write_locked(kFormats[static_cast<int>(kind)], message);
+  return write_locked(kFormats[static_cast<int>(kind)], message, nullptr);
 }
 
 [[noreturn]] void fatal_stop(const char* message) {
   {
     std::lock_guard<std::mutex> hold(log_lock);
-    write_locked("%s\tABORT: %s\n", message);
+    write_locked(kFormats[static_cast<int>(LineKind::abort)], message, nullptr);
     if (log_stream) std::fclose(log_stream);
     log_stream = nullptr;
     log_closed_for_good = true;
@@ -76,9 +108,11 @@ int write_log_line(LineKind kind, const char* message) {
 
 extern "C" {
 
-ZORVCORE_API int zorv_logstd(const char* message) { return zorv::write_log_line(zorv::LineKind::standard, message); }
+ZORVCORE_API int zorv_logstd(const char* message) {
+  return zorv::log_export(__func__, zorv::LineKind::standard, message);
+}
 
-ZORVCORE_API int zorv_logerr(const char* message) { return zorv::write_log_line(zorv::LineKind::error, message); }
+ZORVCORE_API int zorv_logerr(const char* message) { return zorv::log_export(__func__, zorv::LineKind::error, message); }
 
 ZORVCORE_API void zorv_die(const char* message) { zorv::fatal_stop(message); }
 

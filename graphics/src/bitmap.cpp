@@ -1,4 +1,5 @@
 // Reading BMP files, and loading them into surfaces in the display's format.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,8 @@
 
 namespace zorv {
 namespace {
+
+using namespace graph_status;
 
 constexpr long kHeaderBytes = 54;
 
@@ -21,21 +24,48 @@ struct BitmapInfo {
   uint32_t bit_count, pixel_offset, info_size, colours_used;
 };
 
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info) {
-  if (file_name == nullptr) return nullptr;
+// What a file that is no BMP starts with, for the reader who renamed one.
+const char* kind_of(const unsigned char* start) {
+  if (start[0] == 0x89 && start[1] == 'P') return " (a PNG file)";
+  if (start[0] == 0xFF && start[1] == 0xD8) return " (a JPEG file)";
+  if (start[0] == 'G' && start[1] == 'I') return " (a GIF file)";
+  return "";
+}
+
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
+  if (file_name == nullptr) {
+    describe(fault, "file name is null");
+    return nullptr;
+  }
   std::FILE* f = std::fopen(file_name, "rb");
-  if (!f) return nullptr;
+  if (!f) {
+    describe(fault, "cannot open %s: %s", file_name, std::strerror(errno));
+    return nullptr;
+  }
   unsigned char* buffer = nullptr;
-  unsigned char header[14], info_header[40];
+  unsigned char header[14] = {}, info_header[40] = {};
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  if (size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 && std::fread(header, 1, 14, f) == 14 &&
-      header[0] == 0x42 && header[1] == 0x4D && std::fread(info_header, 1, 40, f) == 40) {
+  const bool headers_read = size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
+                            std::fread(header, 1, 14, f) == 14 && header[0] == 0x42 && header[1] == 0x4D &&
+                            std::fread(info_header, 1, 40, f) == 40;
+  if (!headers_read) {
+    if (size - kHeaderBytes <= 0)
+      describe(fault, "%s holds %ld bytes: a BMP has more than its 54 bytes of headers", file_name, size);
+    else if (header[0] != 0x42 || header[1] != 0x4D)
+      describe(fault, "%s is no BMP: it starts with %02X %02X, not 42 4D (\"BM\")%s", file_name, header[0], header[1],
+               kind_of(header));
+    else
+      describe(fault, "reading the headers of %s failed", file_name);
+  } else {
     uint32_t bits = static_cast<uint32_t>(info_header[14] | info_header[15] << 8);
+    if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
     if (bits == 24 || bits == 8) {
       buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size - kHeaderBytes)));
+      if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
       if (buffer && std::fread(buffer, 1, static_cast<size_t>(size - kHeaderBytes), f) !=
                         static_cast<size_t>(size - kHeaderBytes)) {
+        describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
         std::free(buffer);
         buffer = nullptr;
       }
@@ -64,8 +94,15 @@ struct Layout {
   uint32_t palette[256] = {};  // 8-bit files: each entry as blue | green << 8 | red << 16
 };
 
-bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
-  if (info.width <= 0 || info.height == 0) return false;
+bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
+  if (info.width <= 0) {
+    describe(fault, "width %ld", static_cast<long>(info.width));
+    return false;
+  }
+  if (info.height == 0) {
+    describe(fault, "height 0");
+    return false;
+  }
   const int64_t rows = info.height < 0 ? -static_cast<int64_t>(info.height) : info.height;
   const int64_t bytes = info.bit_count / 8;
   // Larger info headers put the rows further on: bfOffBits says where.
@@ -76,8 +113,12 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
   const int64_t available = kHeaderBytes + info.data_size - offset;
   const int64_t stride = (bytes * info.width + 3) / 4 * 4;
   // Divided, not multiplied: the product may not fit in 64 bits.
-  if (bytes * info.width > available) return false;
-  if (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride) return false;
+  if (bytes * info.width > available || (rows > 1 && (available - bytes * info.width) / (rows - 1) < stride)) {
+    describe(fault, "%ld rows of %ld pixels at %u bits need more than the %lld bytes from offset %lld",
+             static_cast<long>(rows), static_cast<long>(info.width), info.bit_count, static_cast<long long>(available),
+             static_cast<long long>(offset));
+    return false;
+  }
 
   out->pixels = data + (offset - kHeaderBytes);
   out->stride = static_cast<long>(stride);
@@ -88,13 +129,24 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out) {
 
   const uint32_t count = info.colours_used == 0 ? 256 : info.colours_used;
   const int64_t palette_at = 14 + static_cast<int64_t>(info.info_size < 40 ? 40 : info.info_size);
-  if (count > 256 || palette_at + 4 * static_cast<int64_t>(count) > kHeaderBytes + info.data_size) return false;
+  if (count > 256) {
+    describe(fault, "%u palette colours, at most 256", count);
+    return false;
+  }
+  if (palette_at + 4 * static_cast<int64_t>(count) > kHeaderBytes + info.data_size) {
+    describe(fault, "the palette of %u colours runs past the end of the file", count);
+    return false;
+  }
   const unsigned char* p = data + (palette_at - kHeaderBytes);
   for (uint32_t i = 0; i < count; ++i) out->palette[i] = p[4 * i] | p[4 * i + 1] << 8 | p[4 * i + 2] << 16;
   for (int r = 0; r < out->rows; ++r) {
     const unsigned char* row = out->pixels + r * out->stride;
-    for (int x = 0; x < out->width; ++x)
-      if (row[x] >= count) return false;
+    for (int x = 0; x < out->width; ++x) {
+      if (row[x] >= count) {
+        describe(fault, "pixel %d,%d is colour %u of a palette of %u", x, r, row[x], count);
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -193,8 +245,9 @@ extern "C" {
 
 ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
   BitmapInfo info;
-  unsigned char* buffer = read_bitmap(file_name, &info);
-  if (!buffer) return nullptr;
+  Cause fault;
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault);
+  if (!buffer) return fail.null(__func__, "%s", fault.text);
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = info.height;
   return buffer;
@@ -202,15 +255,16 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
 
 ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
   const int h = find_free_slot();
-  if (!graph.initialised) return -4;
-  if (h < 0) return -5;
+  if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
+  if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
-  unsigned char* buffer = read_bitmap(file_name, &info);
-  if (!buffer) return -1;
+  Cause fault;
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault);
+  if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
-  if (!lay_out(buffer, info, &in)) {
+  if (!lay_out(buffer, info, &in, &fault)) {
     std::free(buffer);
-    return -1;
+    return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
   }
   if (graph.depth == 0) {
     if (width_out) *width_out = info.width;
@@ -230,7 +284,8 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   if (FAILED(hr)) {
     store_error(hr);
     std::free(buffer);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d for %s refused: %s", in.width, in.rows, file_name,
+                ddraw_error(hr).text);
   }
   graph.slots[h] = surface;
   hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
@@ -239,9 +294,11 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     surface->Release();  // the handle is not returned, so the slot goes back too
     graph.slots[h] = nullptr;
     std::free(buffer);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "Lock of the new surface for %s refused: %s", file_name,
+                ddraw_error(hr).text);
   }
-  const int result = convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : -42;
+  const int result =
+      convert(in, info.bit_count, static_cast<uint8_t*>(desc.lpSurface), desc.lPitch) ? h : kNoConversion;
   surface->Unlock(nullptr);
   if (result < 0) {
     surface->Release();
@@ -250,6 +307,8 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = in.rows;
   std::free(buffer);
+  if (result == kNoConversion)
+    return fail(__func__, kNoConversion, "no conversion to the display depth %d, only 16, 24 and 32", graph.depth);
   return result;
 }
 

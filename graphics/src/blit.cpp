@@ -1,10 +1,13 @@
 // Rectangle copies with an optional colour key, and single-pixel writes.
+#include <cstdio>
 #include <cstring>
 
 #include "state.h"
 
 namespace zorv {
 namespace {
+
+using namespace graph_status;
 
 typedef uint32_t u32x4 __attribute__((vector_size(16)));
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
@@ -171,6 +174,35 @@ void copy(const Copy& c, int colour_key) {
 
 bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 
+// "rectangle 620,460 32x32 on handle 0, the 640x480 back buffer".
+struct Place {
+  char text[128];
+};
+Place place_of(int handle, const RECT& r) {
+  char surface[48];
+  if (handle == 0)
+    std::snprintf(surface, sizeof surface, "the %dx%d back buffer", graph.width, graph.height);
+  else
+    std::snprintf(surface, sizeof surface, "handle %d", handle);
+  Place p;
+  std::snprintf(p.text, sizeof p.text, "rectangle %ld,%ld %ldx%ld on %s", static_cast<long>(r.left),
+                static_cast<long>(r.top), static_cast<long>(r.right) - r.left, static_cast<long>(r.bottom) - r.top,
+                surface);
+  return p;
+}
+
+// The lock of a blit's rectangle failed: stored, and reported with the place.
+int lock_refused(const char* where, const char* role, int handle, const RECT& r, HRESULT hr) {
+  store_error(hr);
+  return fail(where, kSurfaceFailed, "Lock of the %s %s refused: %s", role, place_of(handle, r).text,
+              ddraw_error(hr).text);
+}
+
+int rows_too_short(const char* where, int handle) {
+  return fail(where, kBadHandle, "handle %d's rows are too short for %d-bit pixels: it was made at another depth",
+              handle, graph.depth);
+}
+
 // A surface made at another display depth may hold fewer bytes per pixel than
 // the depth's: its rows are then too short for the pixel code.
 bool rows_hold(const DDSURFACEDESC& desc, int bytes) {
@@ -180,7 +212,8 @@ bool rows_hold(const DDSURFACEDESC& desc, int bytes) {
 
 // Source and destination on one surface: the platform grants one lock only,
 // so lock the rectangle that covers both.
-int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
+int copy_within(const char* where, int handle, const RECT& sr, const RECT& dr, int width, int height, int colour_key) {
+  IDirectDrawSurface* surface = graph.slots[handle];
   // A rectangle that wrapped past the int range (or has a negative size) goes
   // to the lock as it is, to be refused; a cover of it would hide it.
   RECT lock_rect = inverted(dr) ? dr : sr;
@@ -192,14 +225,11 @@ int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int
   }
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
   HRESULT hr = surface->Lock(&lock_rect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  if (FAILED(hr)) {
-    store_error(hr);
-    return -3;
-  }
+  if (FAILED(hr)) return lock_refused(where, "cover of source and destination", handle, lock_rect, hr);
   const int b = graph.depth / 8;
   if (!rows_hold(desc, b)) {
     surface->Unlock(nullptr);
-    return -7;
+    return rows_too_short(where, handle);
   }
   uint8_t* base = static_cast<uint8_t*>(desc.lpSurface);
   Copy c;
@@ -213,43 +243,35 @@ int copy_within(IDirectDrawSurface* surface, const RECT& sr, const RECT& dr, int
   c.backward = dr.top > sr.top || (dr.top == sr.top && dr.left > sr.left);
   copy(c, colour_key);
   surface->Unlock(nullptr);
-  return 1;
+  return kDone;
 }
 
-}  // namespace
-
-extern "C" {
-
-ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key) {
-  if (!graph.initialised) return -4;
-  if (src < 0 || src >= kSlotCount || dst < 0 || dst >= kSlotCount) return -7;
+// Both blits: a copy between two surfaces, reported under the export's name.
+int blit_between(const char* where, int src, int dst, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
+                 int colour_key) {
+  if (int status = check_handle(where, "source", src)) return status;
+  if (int status = check_handle(where, "destination", dst)) return status;
   IDirectDrawSurface* source = graph.slots[src];
   IDirectDrawSurface* dest = graph.slots[dst];
-  if (!holds_surface(source) || !holds_surface(dest)) return -7;
-  if (width == 0 || height == 0) return 1;
+  if (width == 0 || height == 0) return kDone;
 
   RECT dr{dst_x, dst_y, add(dst_x, width), add(dst_y, height)};
   RECT sr{src_x, src_y, add(src_x, width), add(src_y, height)};
-  if (source == dest) return copy_within(dest, sr, dr, width, height, colour_key);
+  if (source == dest) return copy_within(where, dst, sr, dr, width, height, colour_key);
 
   DDSURFACEDESC dd = sized_record<DDSURFACEDESC>();
   HRESULT hr = dest->Lock(&dr, &dd, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
-  if (FAILED(hr)) {
-    store_error(hr);
-    return -3;
-  }
+  if (FAILED(hr)) return lock_refused(where, "destination", dst, dr, hr);
   DDSURFACEDESC sd = sized_record<DDSURFACEDESC>();
   hr = source->Lock(&sr, &sd, DDLOCK_READONLY, nullptr);
   if (FAILED(hr)) {
     dest->Unlock(nullptr);
-    store_error(hr);
-    return -3;
+    return lock_refused(where, "source", src, sr, hr);
   }
   if (!rows_hold(dd, graph.depth / 8) || !rows_hold(sd, graph.depth / 8)) {
     source->Unlock(nullptr);
     dest->Unlock(nullptr);
-    return -7;
+    return rows_too_short(where, rows_hold(dd, graph.depth / 8) ? src : dst);
   }
   Copy c;
   c.d = static_cast<uint8_t*>(dd.lpSurface);
@@ -263,30 +285,42 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
   copy(c, colour_key);
   source->Unlock(nullptr);
   dest->Unlock(nullptr);
-  return 1;
+  return kDone;
+}
+
+}  // namespace
+
+extern "C" {
+
+ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
+                                     int dst_y, int colour_key) {
+  return blit_between(__func__, src, dst, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
                                   int colour_key) {
-  return zorv_graph_virblit(src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
+  return blit_between(__func__, src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
-  if (!graph.initialised) return -4;
-  if (handle < 0 || handle >= kSlotCount || !holds_surface(graph.slots[handle])) return -7;
+  if (int status = check_handle(__func__, "the", handle)) return status;
   IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
   HRESULT hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "Lock of handle %d refused: %s", handle, ddraw_error(hr).text);
   }
   // A pixel off the surface is the caller's mistake, not the platform's: -7,
   // the last error untouched.
-  if (static_cast<uint32_t>(x) >= desc.dwWidth || static_cast<uint32_t>(y) >= desc.dwHeight ||
-      !rows_hold(desc, graph.depth / 8)) {
+  if (static_cast<uint32_t>(x) >= desc.dwWidth || static_cast<uint32_t>(y) >= desc.dwHeight) {
     surface->Unlock(nullptr);
-    return -7;
+    return fail(__func__, kBadHandle, "pixel %d,%d outside the %lux%lu surface of handle %d", x, y,
+                static_cast<unsigned long>(desc.dwWidth), static_cast<unsigned long>(desc.dwHeight), handle);
+  }
+  if (!rows_hold(desc, graph.depth / 8)) {
+    surface->Unlock(nullptr);
+    return rows_too_short(__func__, handle);
   }
   uint8_t* p = static_cast<uint8_t*>(desc.lpSurface) + static_cast<long>(y) * desc.lPitch +
                static_cast<long>(x) * (graph.depth / 8);
@@ -307,7 +341,7 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
       break;
   }
   surface->Unlock(nullptr);
-  return 1;
+  return kDone;
 }
 
 }  // extern "C"

@@ -9,12 +9,24 @@ static_assert(sizeof(DDPIXELFORMAT) == 32, "DDPIXELFORMAT");
 
 namespace zorv {
 
+using namespace graph_status;
+
 GraphState graph;
 
 int find_free_slot() {
   for (int i = 1; i < kSlotCount; ++i)
     if (graph.slots[i] == nullptr) return i;
   return -1;
+}
+
+int check_handle(const char* where, const char* role, int handle) {
+  if (!graph.initialised) return fail(where, kNotInitialised, "not initialised");
+  if (handle < 0 || handle >= kSlotCount)
+    return fail(where, kBadHandle, "%s handle %d outside 0..%d", role, handle, kSlotCount - 1);
+  if (graph.slots[handle] == nullptr) return fail(where, kBadHandle, "%s handle %d is free", role, handle);
+  if (!holds_surface(graph.slots[handle]))
+    return fail(where, kBadHandle, "%s handle %d has no surface: it was made before any display mode", role, handle);
+  return 0;
 }
 
 HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height) {
@@ -40,37 +52,40 @@ void release_chain() {
 extern "C" {
 
 ZORVGRAPH_API int zorv_graph_init(zorv_window window) {
-  if (graph.initialised) return -2;
+  if (graph.initialised) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (auto& slot : graph.slots) slot = nullptr;
   if (window == nullptr) {
     graph.initialised = 1;
-    return 1;
+    return kDone;
   }
   IDirectDraw* dd = nullptr;
   HRESULT hr = DirectDrawCreate(nullptr, &dd, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    return -8;
+    return fail(__func__, kNoDirectDraw, "DirectDrawCreate refused: %s", ddraw_error(hr).text);
   }
   hr = dd->SetCooperativeLevel(reinterpret_cast<HWND>(window), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
   if (FAILED(hr)) {
     store_error(hr);
     dd->Release();  // never used again; a later init creates a new one
-    return -8;
+    return fail(__func__, kNoDirectDraw, "SetCooperativeLevel, exclusive and full-screen, refused: %s",
+                ddraw_error(hr).text);
   }
   graph.directdraw = dd;
   graph.initialised = 1;
-  return 1;
+  return kDone;
 }
 
 ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
-  if (!graph.initialised) return -4;
-  if (graph.directdraw == nullptr) return -6;  // initialised without a window: no display to switch
+  if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
+  if (graph.directdraw == nullptr)
+    return fail(__func__, kModeRefused, "initialised without a window: there is no display to switch");
   HRESULT hr = graph.directdraw->SetDisplayMode(static_cast<DWORD>(width), static_cast<DWORD>(height),
                                                 static_cast<DWORD>(depth));
   if (FAILED(hr)) {
     store_error(hr);
-    return -6;
+    return fail(__func__, kModeRefused, "the platform refused the mode %dx%dx%d: %s", width, height, depth,
+                ddraw_error(hr).text);
   }
   // The new mode is accepted: the old chain goes before the new one is asked for.
   if (graph.primary) {
@@ -86,7 +101,8 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   hr = graph.directdraw->CreateSurface(&desc, &primary, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "CreateSurface of the primary surface with one back buffer refused: %s",
+                ddraw_error(hr).text);
   }
   graph.primary = primary;
 
@@ -96,7 +112,7 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   hr = primary->GetAttachedSurface(&caps, &back);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "GetAttachedSurface of the back buffer refused: %s", ddraw_error(hr).text);
   }
   graph.back_buffer = back;
 
@@ -107,13 +123,13 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   graph.height = height;
   graph.slots[0] = back;
   derive_pixel_layout();
-  return 1;
+  return kDone;
 }
 
 ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
   int h = find_free_slot();
-  if (!graph.initialised) return -4;
-  if (h < 0) return -5;
+  if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
+  if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   if (graph.depth == 0) {
     graph.slots[h] = placeholder();
     return h;
@@ -127,7 +143,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
   HRESULT hr = graph.directdraw->CreateSurface(&desc, &surface, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d refused: %s", width, height, ddraw_error(hr).text);
   }
   graph.slots[h] = surface;
   clear_surface(surface, 0, width, height);
@@ -138,9 +154,12 @@ ZORVGRAPH_API int zorv_graph_flip(void) {
   // Without a primary surface there is nothing to show, and nothing failed.
   if (!graph.initialised || graph.primary == nullptr || graph.depth == 0) return 0;
   HRESULT r = graph.primary->Flip(nullptr, DDFLIP_WAIT);
-  if (r != DDERR_SURFACELOST) return r;
+  if (r == DD_OK) return r;
+  if (r != DDERR_SURFACELOST) return fail(__func__, r, "Flip refused: %s", ddraw_error(r).text);
   graph.primary->Restore();
-  return graph.back_buffer->Restore();
+  r = graph.back_buffer->Restore();
+  if (r != DD_OK) return fail(__func__, r, "the pages were lost and Restore refused: %s", ddraw_error(r).text);
+  return r;
 }
 
 ZORVGRAPH_API int zorv_graph_kill(void) {

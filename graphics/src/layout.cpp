@@ -8,7 +8,7 @@ int derive_pixel_layout() {
   HRESULT hr = graph.primary->GetPixelFormat(&format);
   if (FAILED(hr)) {
     store_error(hr);
-    return -3;
+    return graph_status::kSurfaceFailed;
   }
   // Keyed on the bit count alone: the reported masks are not consulted.
   switch (format.dwRGBBitCount) {
@@ -25,7 +25,7 @@ int derive_pixel_layout() {
     default:
       break;
   }
-  return 1;
+  return graph_status::kDone;
 }
 
 extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) {

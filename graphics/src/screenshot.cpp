@@ -1,4 +1,5 @@
 // Saving the visible page as a 24-bit BMP file.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -79,11 +80,14 @@ void write_rows(Output& out, const uint8_t* base, long pitch, int width, int hei
 }  // namespace
 
 extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) {
+  using namespace graph_status;
   // Nothing on screen to save: refuse before any file is made.
-  if (!graph.initialised || graph.depth == 0 || graph.primary == nullptr) return -4;
-  if (file_name == nullptr) return -9;
+  if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
+  if (graph.depth == 0 || graph.primary == nullptr)
+    return fail(__func__, kNotInitialised, "no display mode is set: nothing is on screen");
+  if (file_name == nullptr) return fail(__func__, kNotWritable, "file name is null");
   std::FILE* f = std::fopen(file_name, "wb");
-  if (!f) return -9;
+  if (!f) return fail(__func__, kNotWritable, "cannot create %s: %s", file_name, std::strerror(errno));
 
   const int w = graph.width, h = graph.height;
   const long stride = (3L * w + 3) / 4 * 4;
@@ -107,7 +111,7 @@ extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) {
   if (FAILED(hr)) {
     store_error(hr);
     std::fclose(f);
-    return -3;
+    return fail(__func__, kSurfaceFailed, "Lock of the visible page refused: %s", ddraw_error(hr).text);
   }
   if (graph.depth == 16 || graph.depth == 24 || graph.depth == 32) {
     Output out(f);
@@ -117,7 +121,8 @@ extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) {
   }
   graph.primary->Unlock(nullptr);
   failed |= std::fclose(f) != 0;
-  return failed ? -9 : 1;
+  if (failed) return fail(__func__, kNotWritable, "writing %s failed: %s", file_name, std::strerror(errno));
+  return kDone;
 }
 
 }  // namespace zorv

@@ -1,10 +1,14 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
+#include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
 
 #include <cstdint>
+
+#include "report.h"
+#include "status.h"
 
 namespace zorv {
 
@@ -37,6 +41,9 @@ inline bool holds_surface(IDirectDrawSurface* s) { return s != nullptr && s != p
 inline void store_error(HRESULT hr) { graph.last_error = -static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFFu); }
 
 int find_free_slot();
+// 0 when the library is initialised and handle names a surface, else the
+// code (not initialised, bad handle), reported for where.
+int check_handle(const char* where, const char* role, int handle);
 HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height);
 int derive_pixel_layout();
 
@@ -44,13 +51,5 @@ int derive_pixel_layout();
 inline uint32_t narrow(uint32_t v, int bits) { return bits >= 8 ? v : v >> (8 - bits); }
 // The widening rule: a bits-bit field to an 8-bit channel value.
 inline uint32_t widen(uint32_t v, int bits) { return bits >= 8 ? v & 0xFFu : (v << (8 - bits)) & 0xFFu; }
-
-// A zeroed record with its dwSize set.
-template <class Record>
-Record sized_record() {
-  Record r{};
-  r.dwSize = sizeof(Record);
-  return r;
-}
 
 }  // namespace zorv

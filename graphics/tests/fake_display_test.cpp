@@ -1,5 +1,6 @@
 // Device, mode, surface table, flip and shutdown against the scripted DirectDraw.
 #include "fake_fixture.h"
+#include "status.h"
 
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
@@ -8,25 +9,27 @@ using winplat::E_NOTIMPL;
 
 namespace {
 
+using namespace zorv::graph_status;
+
 TEST_F(FakeGraph, InitCreatesDirectDrawAndSetsExclusiveFullscreen) {
   EXPECT_EQ(zorv_graph_init(test_window()), 1);
   EXPECT_EQ(fake::trace(), expect_trace({"DirectDrawCreate", "dd.SetCooperativeLevel"}));
   EXPECT_TRUE(fake::calls()[0].null_args);
   EXPECT_EQ(fake::calls()[1].window, reinterpret_cast<winplat::HWND>(test_window()));
   EXPECT_EQ(fake::calls()[1].flags, 0x11u);
-  EXPECT_EQ(zorv_graph_init(test_window()), -2);
+  EXPECT_EQ(zorv_graph_init(test_window()), kAlreadyInitialised);
   EXPECT_EQ(fake::calls().size(), 2u);
 }
 
 TEST_F(FakeGraph, InitWithoutWindowTouchesNoPlatform) {
   EXPECT_EQ(zorv_graph_init(nullptr), 1);
   EXPECT_TRUE(fake::calls().empty());
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), -6);  // no DirectDraw to switch
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kModeRefused);  // no DirectDraw to switch
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
-  EXPECT_EQ(zorv_graph_init(nullptr), -2);
+  EXPECT_EQ(zorv_graph_init(nullptr), kAlreadyInitialised);
 }
 
 struct InitFailure {
@@ -40,20 +43,21 @@ class InitFails : public FakeGraph, public ::testing::WithParamInterface<InitFai
 
 TEST_P(InitFails, ReturnsMinus8WithTheLastErrorAndMayBeRetried) {
   fake::queue_result(GetParam().function, GetParam().hr);
-  EXPECT_EQ(zorv_graph_init(test_window()), -8);
+  EXPECT_EQ(zorv_graph_init(test_window()), kNoDirectDraw);
   EXPECT_EQ(zorv_graph_get_last_error(), GetParam().last_error);
   EXPECT_EQ(fake::trace(), GetParam().trace);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 16), -4);  // still not initialised
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 16), kNotInitialised);  // still not initialised
   EXPECT_EQ(zorv_graph_init(test_window()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Platform, InitFails,
-    ::testing::Values(
-        InitFailure{"DirectDrawCreate", static_cast<winplat::HRESULT>(0x88760233u), -563, {"DirectDrawCreate"}},
-        // The object that could not be bound is released, not leaked.
-        InitFailure{
-            "SetCooperativeLevel", E_INVALIDARG, -87, {"DirectDrawCreate", "dd.SetCooperativeLevel", "dd.Release"}}));
+    ::testing::Values(InitFailure{"DirectDrawCreate", winplat::DDERR_NODIRECTDRAWHW, -563, {"DirectDrawCreate"}},
+                      // The object that could not be bound is released, not leaked.
+                      InitFailure{"SetCooperativeLevel",
+                                  E_INVALIDARG,
+                                  -87,
+                                  {"DirectDrawCreate", "dd.SetCooperativeLevel", "dd.Release"}}));
 
 TEST_F(FakeGraph, SetModeBuildsTheFlippingChainInOrderWithItsValues) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);
@@ -106,7 +110,7 @@ TEST_P(SetModeFails, ReturnsItsCodeStoresTheErrorAndSetsNoDisplay) {
   // No display mode: handles are placeholders and kill releases nothing.
   fake::clear_calls();
   EXPECT_EQ(zorv_graph_create_virtual(8, 8), 1);
-  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 0, 0, -1), -7);
+  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
   // A later mode lets go of whatever the failed one left, once.
@@ -127,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FakeGraph, LastErrorSurvivesSuccessAndIsOverwrittenByTheNextFailure) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);
   fake::queue_result("SetDisplayMode", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), -6);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kModeRefused);
   EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
   EXPECT_EQ(zorv_graph_create_virtual(4, 4), 1);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   fake::queue_result("CreateSurface", E_INVALIDARG);
-  EXPECT_EQ(zorv_graph_create_virtual(0, 4), -3);
+  EXPECT_EQ(zorv_graph_create_virtual(0, 4), kSurfaceFailed);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
 }
 
@@ -164,7 +168,7 @@ TEST_F(FakeGraph, NewModeReplacesTheChainAndKeepsOffscreenSurfaces) {
   // A refused mode leaves the display as it was.
   fake::clear_calls();
   fake::queue_result("SetDisplayMode", E_NOTIMPL);
-  EXPECT_EQ(zorv_graph_set_mode(1024, 768, 32), -6);
+  EXPECT_EQ(zorv_graph_set_mode(1024, 768, 32), kModeRefused);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.SetDisplayMode"}));
   EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 9), 1);
   EXPECT_EQ(get("back2", 0, 0), 9u);
@@ -187,11 +191,11 @@ TEST_F(FakeGraph, CreateVirtualDescribesAnOffscreenSystemMemorySurfaceAndClearsI
 
 TEST_F(FakeGraph, ChecksComeInTheirOrder) {
   for (int i = 1; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
-  EXPECT_EQ(zorv_graph_create_virtual(1, 1), -4);  // not initialised beats a full table
-  EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), -4);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), -4);
-  EXPECT_EQ(zorv_graph_blit(-1, 0, 0, 1, 1, 0, 0, -1), -4);
-  EXPECT_EQ(zorv_graph_setpixel(600, 0, 0, 0), -4);
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), kNotInitialised);  // not initialised beats a full table
+  EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), kNotInitialised);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kNotInitialised);
+  EXPECT_EQ(zorv_graph_blit(-1, 0, 0, 1, 1, 0, 0, -1), kNotInitialised);
+  EXPECT_EQ(zorv_graph_setpixel(600, 0, 0, 0), kNotInitialised);
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
@@ -200,14 +204,14 @@ TEST_F(FakeGraph, ChecksComeInTheirOrder) {
 TEST_F(FakeGraph, TableHandsOutPlaceholdersWithoutADisplayUntilFull) {
   ASSERT_EQ(zorv_graph_init(test_window()), 1);
   for (int i = 1; i < 512; ++i) ASSERT_EQ(zorv_graph_create_virtual(8, 8), i);
-  EXPECT_EQ(zorv_graph_create_virtual(8, 8), -5);
+  EXPECT_EQ(zorv_graph_create_virtual(8, 8), kNoFreeSlot);
   EXPECT_EQ(fake::trace(), expect_trace({"DirectDrawCreate", "dd.SetCooperativeLevel"}));
   // A mode set later leaves placeholders as they are: no surface to lock.
   ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 1, 1, 0, 0, -1), -7);
-  EXPECT_EQ(zorv_graph_virblit(0, 5, 0, 0, 1, 1, 0, 0, -1), -7);
-  EXPECT_EQ(zorv_graph_setpixel(3, 0, 0, 1), -7);
+  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_virblit(0, 5, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_setpixel(3, 0, 0, 1), kBadHandle);
   EXPECT_TRUE(fake::calls().empty());
 }
 
@@ -247,7 +251,7 @@ TEST_F(FakeGraph, KillReleasesEachSurfaceOnceThenPrimaryThenDirectDraw) {
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
   // Fresh again: a new init starts with an empty table.
-  EXPECT_EQ(zorv_graph_create_virtual(1, 1), -4);
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), kNotInitialised);
   EXPECT_EQ(zorv_graph_init(test_window()), 1);
   EXPECT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);

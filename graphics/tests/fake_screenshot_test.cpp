@@ -3,11 +3,14 @@
 
 #include "bmp_file.h"
 #include "fake_fixture.h"
+#include "status.h"
 
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
 
 namespace {
+
+using namespace zorv::graph_status;
 
 struct Widening {
   uint32_t reported_bits;
@@ -89,26 +92,26 @@ TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
 TEST_F(FakeGraph, ScreenshotFailures) {
   std::string path = bmp::temp_path("fail.bmp");
   // Nothing on screen: -4 and no file, before init and without a mode.
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), -4);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
   ASSERT_EQ(zorv_graph_init(test_window()), 1);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), -4);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
   EXPECT_FALSE(std::ifstream(path).good());
   ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
   fake::clear_calls();
 
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), -9);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), kNotWritable);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 
   fake::queue_result("Lock", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), -3);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kSurfaceFailed);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   std::vector<uint8_t> f = bmp::read_file(path);
   ASSERT_EQ(f.size(), 54u);
   EXPECT_EQ(bmp::u32(f, 2), 54u + 1920 * 480);  // the size announced is the full one
 
   // A disk that takes nothing: the write failure is reported, not success.
-  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), -9);
+  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), kNotWritable);
 }
 
 TEST_F(FakeGraph, TextOutSetsColoursAndAlignmentThenDrawsOnThePrimary) {

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "status.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
 namespace {
+
+using namespace zorv::graph_status;
 
 constexpr int kWidth = 1024, kHeight = 768;
 
@@ -200,7 +203,7 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
 
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
-  EXPECT_EQ(zorv_graph_create_virtual(2, 2), -5);
+  EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);
   // Each new surface starts as pixel value 0.
   ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), 1);
   ASSERT_EQ(zorv_graph_flip(), 0);
@@ -241,19 +244,19 @@ INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
 
 TEST(Lifecycle, InitKillAndInitAgain) {
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
-  EXPECT_EQ(zorv_graph_init(make_window()), -2);
+  EXPECT_EQ(zorv_graph_init(make_window()), kAlreadyInitialised);
   EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);  // a second mode rebuilds the chain
   EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), 1);
-  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), -6);
+  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), kModeRefused);
   EXPECT_EQ(zorv_graph_get_last_error(), -16385);  // unsupported mode
-  EXPECT_EQ(zorv_graph_create_virtual(0, 1), -3);
+  EXPECT_EQ(zorv_graph_create_virtual(0, 1), kSurfaceFailed);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), -4);
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), -4);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), kNotInitialised);
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
@@ -266,9 +269,17 @@ TEST(Lifecycle, InitKillAndInitAgain) {
 TEST(Video, AnUnknownBackendMakesInitFail) {
   const char* video = std::getenv("ZORV_VIDEO");
   if (!video || std::string(video) != "no-such-backend") GTEST_SKIP() << "needs ZORV_VIDEO=no-such-backend";
-  EXPECT_EQ(zorv_graph_init(make_window()), -8);
+  // The stand-in and the library each say why on stderr, as ZORV_DEBUG asks.
+  zorvtest::set_env("ZORV_DEBUG", "graphics");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown value; accepted: "
+            "auto, headless, sdl\n"
+            "zorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
+  zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), -4);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
 }
 #endif
 

@@ -1,6 +1,8 @@
 // The socket table, start and shut-down, and opening and closing connections.
 #include <zorv_net.h>
 
+#include "report.h"
+#include "status.h"
 #include "table.h"
 
 #ifdef _WIN32
@@ -15,7 +17,14 @@ namespace zorv {
 Entry socket_table[kTableSize];
 std::atomic<int> initialised{0};
 
+int check_handle(const char* where, int handle) {
+  if (handle_valid(handle)) return 0;
+  return fail(where, net_status::kBadArgument, "handle %d outside %d..%d", handle, kFirstHandle, kLastHandle);
+}
+
 namespace {
+
+using namespace net_status;
 
 constexpr int kMaxBacklog = 1024;
 constexpr int kInterfaceRecords = 10;
@@ -24,10 +33,10 @@ CRITICAL_SECTION table_lock;
 
 // The search for the lowest free entry, and with claim the claim of it, under
 // the table lock; no platform call is made while the lock is held.
-int find_free_entry(bool claim) {
-  if (!initialised.load(std::memory_order_acquire)) return -6;
+int find_free_entry(const char* where, bool claim) {
+  if (!initialised.load(std::memory_order_acquire)) return fail(where, kNotInitialised, "not initialised");
   EnterCriticalSection(&table_lock);
-  int found = -2;
+  int found = kTableFull;
   for (int h = kFirstHandle; h <= kLastHandle; ++h) {
     if (socket_table[h].socket.load(std::memory_order_acquire) == INVALID_SOCKET) {
       if (claim) socket_table[h].socket.store(kHeldSocket, std::memory_order_relaxed);
@@ -36,10 +45,11 @@ int find_free_entry(bool claim) {
     }
   }
   LeaveCriticalSection(&table_lock);
+  if (found == kTableFull) return fail(where, kTableFull, "all %d handles are in use", kLastHandle);
   return found;
 }
 
-int claim_free_entry() { return find_free_entry(true); }
+int claim_free_entry(const char* where) { return find_free_entry(where, true); }
 
 // Gives a held entry back to the searches.
 void release_entry(int handle) { socket_table[handle].socket.store(INVALID_SOCKET, std::memory_order_release); }
@@ -59,6 +69,11 @@ void store_socket(int handle, SOCKET s) { socket_table[handle].socket.store(s, s
 // Port numbers use their low 16 bits; a value whose low bits are 0 would ask
 // for a port the caller cannot learn, so it counts as a bad port.
 bool port_valid(int port) { return port >= 1 && (port & 0xFFFF) != 0; }
+
+int bad_port(const char* where, int port) {
+  if (port < 1) return fail(where, kBadArgument, "port %d below 1", port);
+  return fail(where, kBadArgument, "port %d names port 0 (its low 16 bits)", port);
+}
 
 sockaddr_in address_of(u_long ip_network_order, int port) {
   sockaddr_in a{};
@@ -82,17 +97,18 @@ void copy_address_text(const char* text, char* destination) {
 extern "C" {
 
 ZORVNET_API int zorv_net_init(void) {
-  if (initialised.load(std::memory_order_acquire)) return -15;
+  if (initialised.load(std::memory_order_acquire)) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (Entry& e : socket_table) e.socket.store(INVALID_SOCKET, std::memory_order_relaxed);
   WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return -12;
+  if (int refused = WSAStartup(MAKEWORD(2, 2), &data))
+    return fail(__func__, kStartupFailed, "WSAStartup for version 2.2 refused: %s", socket_error_text(refused).text);
   InitializeCriticalSection(&table_lock);
   initialised.store(1, std::memory_order_release);
-  return 42;
+  return kStarted;
 }
 
 ZORVNET_API int zorv_net_kill(void) {
-  if (!initialised.load(std::memory_order_acquire)) return -6;
+  if (!initialised.load(std::memory_order_acquire)) return fail(__func__, kNotInitialised, "not initialised");
   // Every entry is freed as its socket is closed, so an old handle can never
   // reach a descriptor the system hands out again later.
   for (Entry& e : socket_table) {
@@ -101,116 +117,132 @@ ZORVNET_API int zorv_net_kill(void) {
   }
   DeleteCriticalSection(&table_lock);
   initialised.store(0, std::memory_order_release);
-  return WSACleanup();
+  const int result = WSACleanup();
+  if (result != 0) return fail(__func__, result, "WSACleanup refused: %s", last_socket_error().text);
+  return result;
 }
 
-ZORVNET_API int zorv_avail_socket(void) { return find_free_entry(false); }
+ZORVNET_API int zorv_avail_socket(void) { return find_free_entry(__func__, false); }
 
 ZORVNET_API int zorv_connect(const char* address, int port) {
-  int h = claim_free_entry();
+  int h = claim_free_entry(__func__);
   if (h < 0) return h;
   if (!address || !port_valid(port)) {
     release_entry(h);
-    return -1;
+    return address ? bad_port(__func__, port) : fail(__func__, kBadArgument, "address is null");
   }
   Entry& e = socket_table[h];
   e.address = address_of(inet_addr(address), port);
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   if (s == INVALID_SOCKET) {
+    const CodeText why = last_socket_error();
     release_entry(h);
-    return -3;
+    return fail(__func__, kSocketFailed, "socket refused: %s", why.text);
   }
   store_socket(h, s);
   if (connect(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
+    const CodeText why = last_socket_error();
     abandon_entry(h, s);
-    return -4;
+    return fail(__func__, kConnectFailed, "connect to %.64s port %d refused: %s", address, port & 0xFFFF, why.text);
   }
   return h;
 }
 
 ZORVNET_API int zorv_listen(int port, int backlog) {
-  int h = claim_free_entry();
+  int h = claim_free_entry(__func__);
   if (h < 0) return h;
   if (!port_valid(port) || backlog < 1 || backlog > kMaxBacklog) {
     release_entry(h);
-    return -1;
+    if (!port_valid(port)) return bad_port(__func__, port);
+    return fail(__func__, kBadArgument, "backlog %d outside 1..%d", backlog, kMaxBacklog);
   }
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
   if (s == INVALID_SOCKET) {
+    const CodeText why = last_socket_error();
     release_entry(h);
-    return -3;
+    return fail(__func__, kSocketFailed, "socket refused: %s", why.text);
   }
   Entry& e = socket_table[h];
   e.address = address_of(htonl(INADDR_ANY), port);
   store_socket(h, s);
   if (bind(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
+    const CodeText why = last_socket_error();
     abandon_entry(h, s);
-    return -8;
+    return fail(__func__, kBindFailed, "bind to port %d refused: %s", port & 0xFFFF, why.text);
   }
   if (listen(s, backlog) == SOCKET_ERROR) {
+    const CodeText why = last_socket_error();
     abandon_entry(h, s);
-    return -9;
+    return fail(__func__, kListenFailed, "listen on port %d refused: %s", port & 0xFFFF, why.text);
   }
   return h;
 }
 
 ZORVNET_API int zorv_accept(int listening_handle) {
-  if (!initialised.load(std::memory_order_acquire)) return -6;
-  if (!handle_valid(listening_handle)) return -1;
-  int h = claim_free_entry();
+  if (!initialised.load(std::memory_order_acquire)) return fail(__func__, kNotInitialised, "not initialised");
+  if (int status = check_handle(__func__, listening_handle)) return status;
+  int h = claim_free_entry(__func__);
   if (h < 0) return h;
   Entry& e = socket_table[h];
   int length = sizeof e.address;
   SOCKET s = accept(platform_socket(listening_handle), as_sockaddr(&e.address), &length);
   if (s == INVALID_SOCKET) {
+    const CodeText why = last_socket_error();
     release_entry(h);
-    return -16;
+    return fail(__func__, kAcceptFailed, "accept on handle %d refused: %s", listening_handle, why.text);
   }
   store_socket(h, s);
   return h;
 }
 
 ZORVNET_API int zorv_disconnect(int handle) {
-  if (!handle_valid(handle)) return -1;
+  if (int status = check_handle(__func__, handle)) return status;
   Entry& e = socket_table[handle];
   // Freed before the close, and only by the caller that swapped the socket
   // out, so two disconnects of one handle close its socket once. A held entry
   // belongs to a call still opening it and is left alone.
   SOCKET s = e.socket.load(std::memory_order_acquire);
   for (;;) {
-    if (s == kHeldSocket) return -1;
+    if (s == kHeldSocket) return fail(__func__, kBadArgument, "handle %d is still being opened", handle);
     if (s == INVALID_SOCKET) break;
     if (e.socket.compare_exchange_weak(s, INVALID_SOCKET, std::memory_order_acq_rel)) break;
   }
-  return closesocket(s) == SOCKET_ERROR ? -1 : 0;
+  if (closesocket(s) == SOCKET_ERROR)
+    return fail(__func__, kBadArgument, "closesocket on handle %d%s refused: %s", handle,
+                s == INVALID_SOCKET ? " (free)" : "", last_socket_error().text);
+  return 0;
 }
 
 ZORVNET_API int zorv_net_chmode(int handle, int mode) {
-  if (!handle_valid(handle)) return -1;
-  if (mode != 0 && mode != 1) return -1;
+  if (int status = check_handle(__func__, handle)) return status;
+  if (mode != 0 && mode != 1)
+    return fail(__func__, kBadArgument, "mode %d, only 0 (blocking) and 1 (non-blocking)", mode);
   u_long non_blocking = static_cast<u_long>(mode);
-  if (ioctlsocket(platform_socket(handle), FIONBIO, &non_blocking) == SOCKET_ERROR) return -5;
+  if (ioctlsocket(platform_socket(handle), FIONBIO, &non_blocking) == SOCKET_ERROR)
+    return fail(__func__, kModeFailed, "ioctlsocket FIONBIO on handle %d refused: %s", handle,
+                last_socket_error().text);
   socket_table[handle].mode.store(mode, std::memory_order_relaxed);
   return mode;
 }
 
 ZORVNET_API const char* zorv_net_getpeer(int handle) {
-  if (!handle_valid(handle)) return nullptr;
+  if (!handle_valid(handle)) return fail.null(__func__, "handle %d outside %d..%d", handle, kFirstHandle, kLastHandle);
   SOCKET s = socket_table[handle].socket.load(std::memory_order_acquire);
-  if (s == INVALID_SOCKET || s == kHeldSocket) return nullptr;
+  if (s == INVALID_SOCKET || s == kHeldSocket) return fail.null(__func__, "handle %d is not connected", handle);
   return inet_ntoa(socket_table[handle].address.sin_addr);
 }
 
 ZORVNET_API int zorv_net_get_local_IP(char* destination) {
-  if (!destination) return -1;
+  if (!destination) return fail(__func__, kBadArgument, "destination is null");
   SOCKET query = WSASocketA(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
-  if (query == INVALID_SOCKET) return -3;
+  if (query == INVALID_SOCKET) return fail(__func__, kSocketFailed, "WSASocketA refused: %s", last_socket_error().text);
   INTERFACE_INFO list[kInterfaceRecords];
   DWORD returned = 0;
   if (WSAIoctl(query, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &returned, nullptr, nullptr) ==
       SOCKET_ERROR) {
+    const CodeText why = last_socket_error();
     closesocket(query);
-    return -3;
+    return fail(__func__, kSocketFailed, "WSAIoctl SIO_GET_INTERFACE_LIST refused: %s", why.text);
   }
   closesocket(query);
   DWORD n = returned / sizeof(INTERFACE_INFO);
@@ -224,11 +256,11 @@ ZORVNET_API int zorv_net_get_local_IP(char* destination) {
       const char* text = inet_ntoa(list[i].iiAddress.AddressIn.sin_addr);
       if (text) {
         copy_address_text(text, destination);
-        return 42;
+        return kStarted;
       }
     }
   }
-  return 42;
+  return kStarted;
 }
 
 }  // extern "C"

@@ -5,10 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "report.h"
+#include "status.h"
 #include "table.h"
 
 namespace zorv {
 namespace {
+
+using namespace net_status;
 
 // A handle of a caller's list as it stood on entry, with the socket it named.
 struct Watched {
@@ -22,16 +26,21 @@ constexpr u_int kSetCapacity = sizeof(fd_set::fd_array) / sizeof(fd_set::fd_arra
 // Lists up to this many handles in all are remembered without the heap.
 constexpr int kLocalWatched = 3 * kSetCapacity;
 
-bool paired(const int* list, const int* count) { return (list == nullptr) == (count == nullptr); }
-
 int count_of(const int* list, const int* count) { return list ? *count : 0; }
 
-bool list_valid(const int* list, const int* count) {
-  if (!list) return true;
-  if (*count < 0) return false;
+// 0 when a list comes with its count (or neither comes) and holds handles in
+// range only, else the bad-argument code, reported.
+int check_list(const char* where, const char* name, const int* list, const int* count) {
+  if ((list == nullptr) != (count == nullptr))
+    return fail(where, kBadArgument, "the %s list is %s but its count is %s", name, list ? "given" : "null",
+                count ? "given" : "null");
+  if (!list) return 0;
+  if (*count < 0) return fail(where, kBadArgument, "the %s count %d is below 0", name, *count);
   for (int i = 0; i < *count; ++i)
-    if (!handle_valid(list[i])) return false;
-  return true;
+    if (!handle_valid(list[i]))
+      return fail(where, kBadArgument, "the %s list holds handle %d, outside %d..%d", name, list[i], kFirstHandle,
+                  kLastHandle);
+  return 0;
 }
 
 void remember(const int* list, int n, Watched* out) {
@@ -59,17 +68,25 @@ int rewrite(int* list, int* count, const Watched* watched, int n, fd_set& set) {
   return written;
 }
 
+// 0 when a transfer may go to the platform, else its code, reported.
+int check_transfer(const char* where, const void* bytes, const char* bytes_name, const char* count_name, int count,
+                   int handle) {
+  if (!initialised.load(std::memory_order_acquire)) return fail(where, kNotInitialised, "not initialised");
+  if (int status = check_handle(where, handle)) return status;
+  if (!bytes) return fail(where, kBadArgument, "%s is null", bytes_name);
+  if (count < 1) return fail(where, kBadArgument, "%s %d below 1", count_name, count);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
 
 ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
                                    int* accept_count) {
-  if (!paired(read_list, read_count) || !paired(write_list, write_count) || !paired(accept_list, accept_count))
-    return -1;
-  if (!list_valid(read_list, read_count) || !list_valid(write_list, write_count) ||
-      !list_valid(accept_list, accept_count))
-    return -1;
+  if (int status = check_list(__func__, "read", read_list, read_count)) return status;
+  if (int status = check_list(__func__, "write", write_list, write_count)) return status;
+  if (int status = check_list(__func__, "accept", accept_list, accept_count)) return status;
 
   const int nr = count_of(read_list, read_count);
   const int nw = count_of(write_list, write_count);
@@ -79,9 +96,9 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
   Watched local[kLocalWatched];
   Watched* watched = local;
   if (total > static_cast<unsigned long long>(kLocalWatched)) {
-    if (total > SIZE_MAX / sizeof(Watched)) return -3;
-    watched = static_cast<Watched*>(std::malloc(static_cast<size_t>(total) * sizeof(Watched)));
-    if (!watched) return -3;
+    if (total > SIZE_MAX / sizeof(Watched) ||
+        !(watched = static_cast<Watched*>(std::malloc(static_cast<size_t>(total) * sizeof(Watched)))))
+      return fail(__func__, kSocketFailed, "no memory to watch %llu handles", total);
   }
   Watched* reads = watched;
   Watched* writes = reads + nr;
@@ -98,9 +115,9 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
 
   int result = select(0, &read_set, &write_set, &except_set, nullptr);
   if (result == 0) {
-    result = -13;
+    result = fail(__func__, kNothingReady, "select returned with nothing ready");
   } else if (result == SOCKET_ERROR) {
-    result = -3;
+    result = fail(__func__, kSocketFailed, "select refused: %s", last_socket_error().text);
   } else {
     long long ready = rewrite(read_list, read_count, reads, nr, read_set);
     ready += rewrite(write_list, write_count, writes, nw, write_set);
@@ -112,17 +129,21 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
 }
 
 ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) {
-  if (!initialised.load(std::memory_order_acquire)) return -6;
-  if (!handle_valid(handle) || !data || length < 1) return -1;
+  if (int status = check_transfer(__func__, data, "data", "length", length, handle)) return status;
   int sent = send(platform_socket(handle), static_cast<const char*>(data), length, 0);
-  return sent < 0 ? -11 : sent;
+  if (sent < 0) return fail(__func__, kSendFailed, "send on handle %d refused: %s", handle, last_socket_error().text);
+  return sent;
 }
 
 ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) {
-  if (!initialised.load(std::memory_order_acquire)) return -6;
-  if (!handle_valid(handle) || !buffer || size < 1) return -1;
+  if (int status = check_transfer(__func__, buffer, "buffer", "size", size, handle)) return status;
   int received = recv(platform_socket(handle), static_cast<char*>(buffer), size, 0);
-  if (received < 0) return WSAGetLastError() == WSAEWOULDBLOCK ? -13 : -10;
+  if (received < 0) {
+    const int error = WSAGetLastError();
+    if (error == WSAEWOULDBLOCK)
+      return fail(__func__, kNothingReady, "nothing to receive yet on non-blocking handle %d: WSAEWOULDBLOCK", handle);
+    return fail(__func__, kReceiveFailed, "recv on handle %d refused: %s", handle, socket_error_text(error).text);
+  }
   return received;
 }
 

@@ -3,8 +3,11 @@
 #include <functional>
 
 #include "fake_support.h"
+#include "status.h"
 
 namespace {
+
+using namespace zorv::net_status;
 
 constexpr winplat::SOCKET kInvalid = winplat::INVALID_SOCKET;
 constexpr int kSocketError = winplat::SOCKET_ERROR;
@@ -17,7 +20,7 @@ TEST(FakeNetLifecycle, InitStartsWinsockTwoTwoThenTheLockAndRefusesASecondInit) 
   EXPECT_EQ(fake::names(), (Names{"WSAStartup", "InitializeCriticalSection"}));
   EXPECT_EQ(fake::calls()[0].number, 0x0202);
   fake::reset();
-  EXPECT_EQ(zorv_net_init(), -15);
+  EXPECT_EQ(zorv_net_init(), kAlreadyInitialised);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_net_kill(), 0);
 }
@@ -27,9 +30,9 @@ TEST(FakeNetLifecycle, FailedStartupLeavesTheLibraryUninitialisedAndRetryable) {
   zorv_net_kill();
   fake::reset();
   fake::queue_result("WSAStartup", 10091);
-  EXPECT_EQ(zorv_net_init(), -12);
+  EXPECT_EQ(zorv_net_init(), kStartupFailed);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup"}));
-  EXPECT_EQ(zorv_avail_socket(), -6);
+  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
   EXPECT_EQ(zorv_net_kill(), -6);
   EXPECT_EQ(zorv_net_init(), 42);
   EXPECT_EQ(zorv_net_kill(), 0);
@@ -51,12 +54,12 @@ TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformC
   fake::reset();
   char buffer[4] = {};
   EXPECT_EQ(zorv_net_kill(), -6);
-  EXPECT_EQ(zorv_avail_socket(), -6);
-  EXPECT_EQ(zorv_connect("10.0.0.1", 80), -6);
-  EXPECT_EQ(zorv_listen(80, 5), -6);
-  EXPECT_EQ(zorv_accept(1), -6);
-  EXPECT_EQ(zorv_send_msg("x", 1, 1), -6);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), -6);
+  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
+  EXPECT_EQ(zorv_connect("10.0.0.1", 80), kNotInitialised);
+  EXPECT_EQ(zorv_listen(80, 5), kNotInitialised);
+  EXPECT_EQ(zorv_accept(1), kNotInitialised);
+  EXPECT_EQ(zorv_send_msg("x", 1, 1), kNotInitialised);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), kNotInitialised);
   EXPECT_TRUE(fake::calls().empty());
   ASSERT_EQ(zorv_net_init(), 42);
 }
@@ -72,8 +75,8 @@ TEST_F(FakeNet, OldHandlesAfterKillAndReinitTouchNoSocket) {
     }
     fake::reset();
     fake::queue_result("ioctlsocket", kSocketError);
-    EXPECT_EQ(zorv_disconnect(h), -1);
-    EXPECT_EQ(zorv_net_chmode(h, 1), -5);
+    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
+    EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
     EXPECT_EQ(platform_calls(), (Names{"closesocket", "ioctlsocket"}));
     EXPECT_EQ(fake::calls()[0].socket, kInvalid);
@@ -226,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, FakeNetOpen, ::testing::ValuesIn(kOpenCases),
 
 TEST_F(FakeNet, AcceptOnAFreeEntryHandsTheInvalidSocketToThePlatform) {
   fake::queue_result("accept", static_cast<long long>(kInvalid), 10038);
-  EXPECT_EQ(zorv_accept(5), -16);
+  EXPECT_EQ(zorv_accept(5), kAcceptFailed);
   EXPECT_EQ(last("accept").socket, kInvalid);
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
@@ -246,7 +249,7 @@ TEST_F(FakeNet, AvailIsTheSearchAloneUnderTheLock) {
 
 TEST_F(FakeNet, WithOnlyTheLastEntryFreeAvailReportsIt) {
   fill_table();
-  EXPECT_EQ(zorv_avail_socket(), -2);
+  EXPECT_EQ(zorv_avail_socket(), kTableFull);
   EXPECT_EQ(zorv_disconnect(1023), 0);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   EXPECT_EQ(zorv_avail_socket(), 1023) << "avail only reports, it holds nothing";
@@ -256,9 +259,9 @@ TEST_F(FakeNet, DisconnectClosesTheSocketOnceAndFreesTheEntryWhateverTheCloseGiv
   std::vector<int> h = open(2);
   fake::reset();
   fake::queue_result("closesocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_disconnect(h[0]), -1);
+  EXPECT_EQ(zorv_disconnect(h[0]), kBadArgument);
   EXPECT_EQ(zorv_disconnect(h[1]), 0);
-  EXPECT_EQ(zorv_disconnect(h[1]), -1);
+  EXPECT_EQ(zorv_disconnect(h[1]), kBadArgument);
   ASSERT_EQ(platform_calls(), (Names{"closesocket", "closesocket", "closesocket"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
   EXPECT_EQ(fake::calls()[1].socket, socket_of_nth(1));
@@ -308,13 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FakeNet, HandlesOutOfRangeAreRefusedBeforeAnyPlatformCall) {
   for (int h : {0, -1, 1024, 1 << 30, -2147483647 - 1}) {
     SCOPED_TRACE(h);
-    EXPECT_EQ(zorv_disconnect(h), -1);
-    EXPECT_EQ(zorv_net_chmode(h, 1), -1);
+    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
+    EXPECT_EQ(zorv_net_chmode(h, 1), kBadArgument);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
-    EXPECT_EQ(zorv_accept(h), -1);
-    EXPECT_EQ(zorv_send_msg("x", 1, h), -1);
+    EXPECT_EQ(zorv_accept(h), kBadArgument);
+    EXPECT_EQ(zorv_send_msg("x", 1, h), kBadArgument);
     char b[1];
-    EXPECT_EQ(zorv_recv_msg(b, 1, h), -1);
+    EXPECT_EQ(zorv_recv_msg(b, 1, h), kBadArgument);
   }
   EXPECT_TRUE(fake::calls().empty());
 }
@@ -324,10 +327,10 @@ TEST_F(FakeNet, ChmodeSetsFionbioAndReportsTheMode) {
   fake::reset();
   EXPECT_EQ(zorv_net_chmode(h, 1), 1);
   EXPECT_EQ(zorv_net_chmode(h, 0), 0);
-  EXPECT_EQ(zorv_net_chmode(h, 2), -1);
-  EXPECT_EQ(zorv_net_chmode(h, -1), -1);
+  EXPECT_EQ(zorv_net_chmode(h, 2), kBadArgument);
+  EXPECT_EQ(zorv_net_chmode(h, -1), kBadArgument);
   fake::queue_result("ioctlsocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_net_chmode(h, 1), -5);
+  EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
   ASSERT_EQ(platform_calls(), (Names{"ioctlsocket", "ioctlsocket", "ioctlsocket"}));
   const auto& c = fake::calls();
   for (int i = 0; i < 3; ++i) {
@@ -405,16 +408,16 @@ TEST_F(FakeNet, LocalIPQueriesAUdpSocketForTenRecordsAndClosesIt) {
 
 TEST_F(FakeNet, LocalIPFailures) {
   char destination[16] = "untouched";
-  EXPECT_EQ(zorv_net_get_local_IP(nullptr), -1);
+  EXPECT_EQ(zorv_net_get_local_IP(nullptr), kBadArgument);
   EXPECT_TRUE(fake::calls().empty());
 
   fake::queue_result("WSASocketA", static_cast<long long>(kInvalid), 10093);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), -3);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA"}));
 
   fake::reset();
   fake::queue_result("WSAIoctl", kSocketError, 10014);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), -3);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA", "WSAIoctl", "closesocket"}));
   EXPECT_STREQ(destination, "untouched");
 }

@@ -2,8 +2,11 @@
 #include <cstring>
 
 #include "net_support.h"
+#include "status.h"
 
 namespace {
+
+using namespace zorv::net_status;
 
 using nettest::Net;
 using nettest::Pair;
@@ -96,24 +99,24 @@ TEST_F(NetPairs, BadListsGiveMinusOneAndUnwaitableOnesMinusThree) {
   std::vector<Pair> p = pairs(1);
   int list[2] = {p[0].server, 0};
   int one = 1, two = 2, minus = -1, zero = 0;
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), -1) << "handle 0";
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), kBadArgument) << "handle 0";
   list[1] = 1024;
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), -1) << "handle 1024";
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &minus, nullptr, nullptr), -1);
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
-  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, &one, nullptr, nullptr), -1);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), kBadArgument) << "handle 1024";
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &minus, nullptr, nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, nullptr, nullptr, nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, &one, nullptr, nullptr), kBadArgument);
   EXPECT_EQ(two, 2);
   EXPECT_EQ(list[0], p[0].server);
 
   int free_handle[1] = {200};
-  EXPECT_EQ(zorv_net_multiplex(free_handle, nullptr, nullptr, &one, nullptr, nullptr), -3);
+  EXPECT_EQ(zorv_net_multiplex(free_handle, nullptr, nullptr, &one, nullptr, nullptr), kSocketFailed);
   int mixed[2] = {p[0].client, 200};
   EXPECT_EQ(zorv_net_multiplex(nullptr, mixed, nullptr, nullptr, &two, nullptr), -3)
       << "a free handle beside a ready one still fails the wait";
   EXPECT_EQ(two, 2);
-  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -3);
+  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), kSocketFailed);
   int z1 = 0, z2 = 0;
-  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero, &z1, &z2), -3);
+  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero, &z1, &z2), kSocketFailed);
 }
 
 TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
@@ -149,7 +152,7 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
   EXPECT_EQ(std::memcmp(got.data(), data.data(), sent), 0);
   ASSERT_EQ(zorv_net_chmode(p[0].server, 1), 1);
   char extra;
-  EXPECT_EQ(zorv_recv_msg(&extra, 1, p[0].server), -13) << "would block with nothing left";
+  EXPECT_EQ(zorv_recv_msg(&extra, 1, p[0].server), kNothingReady) << "would block with nothing left";
 }
 
 TEST_F(NetPairs, BoundariesBetweenSendsDoNotSurvive) {
@@ -184,24 +187,24 @@ TEST_F(NetPairs, PeerResetFailsEveryReceiveAndSend) {
     // Wine reads end-of-stream from a reset connection where Windows fails.
     EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), 0);
   } else {
-    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), -10);
-    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), -10) << "the reset is reported every time";
+    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), kReceiveFailed);
+    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), kReceiveFailed) << "the reset is reported every time";
   }
-  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), -11) << "and the process got no SIGPIPE";
-  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), -11);
+  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), kSendFailed) << "and the process got no SIGPIPE";
+  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), kSendFailed);
 }
 
 TEST_F(NetPairs, TransferArgumentChecks) {
   std::vector<Pair> p = pairs(1);
   char buffer[4];
-  EXPECT_EQ(zorv_send_msg("abc", 0, p[0].client), -1);
-  EXPECT_EQ(zorv_send_msg(nullptr, 3, p[0].client), -1);
-  EXPECT_EQ(zorv_recv_msg(buffer, 0, p[0].server), -1);
-  EXPECT_EQ(zorv_recv_msg(nullptr, 4, p[0].server), -1);
-  EXPECT_EQ(zorv_send_msg("abc", 3, 0), -1);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1024), -1);
-  EXPECT_EQ(zorv_send_msg("abc", 3, 300), -11) << "a free entry";
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 300), -10);
+  EXPECT_EQ(zorv_send_msg("abc", 0, p[0].client), kBadArgument);
+  EXPECT_EQ(zorv_send_msg(nullptr, 3, p[0].client), kBadArgument);
+  EXPECT_EQ(zorv_recv_msg(buffer, 0, p[0].server), kBadArgument);
+  EXPECT_EQ(zorv_recv_msg(nullptr, 4, p[0].server), kBadArgument);
+  EXPECT_EQ(zorv_send_msg("abc", 3, 0), kBadArgument);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1024), kBadArgument);
+  EXPECT_EQ(zorv_send_msg("abc", 3, 300), kSendFailed) << "a free entry";
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 300), kReceiveFailed);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Picks the output backend by name, in the manner of SDL's audio drivers.
 #include "audio_backend.h"
 
+#include <zorvplat/win32.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -25,6 +28,14 @@ const Entry kBackends[] = {
 // sound runs silent.
 const Opener kAutoOrder[] = {open_sdl, open_null};
 
+// The stand-in's refusal, on the sound area of the debug channel.
+void report(const std::string& value, const std::string& cause) {
+  char text[256];
+  std::snprintf(text, sizeof text, "sound: the audio stand-in refused ZORV_AUDIO=%.64s: %s", value.c_str(),
+                cause.c_str());
+  OutputDebugStringA(text);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> open_backend() {
@@ -37,8 +48,16 @@ std::unique_ptr<Backend> open_backend() {
   }
   std::string name = value.substr(0, value.find(':'));
   std::string argument = name.size() < value.size() ? value.substr(name.size() + 1) : "";
-  for (const Entry& entry : kBackends)
-    if (name == entry.name) return entry.open(argument);
+  std::string accepted = "auto";
+  for (const Entry& entry : kBackends) {
+    if (name == entry.name) {
+      auto backend = entry.open(argument);
+      if (!backend) report(value, "that output did not open");
+      return backend;
+    }
+    accepted = accepted + ", " + entry.name + (std::strcmp(entry.name, "wav") == 0 ? ":PATH" : "");
+  }
+  report(value, "an unknown value; accepted: " + accepted);
   return nullptr;
 }
 

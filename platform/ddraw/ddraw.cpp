@@ -1,6 +1,7 @@
 // Software DirectDraw: display modes, surfaces in system memory, locks,
 // colour fills, page flips and device contexts. The front page goes to the
 // display backend (display.h) on every flip and whenever it is drawn on.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,16 @@ namespace winplat {
 namespace {
 
 constexpr DWORD kMaxSide = 16384;
+
+// The stand-in's refusal of a mode, on the graphics area of the debug channel.
+HRESULT refuse_mode(DWORD width, DWORD height, DWORD bpp, const char* cause) {
+  char text[200];
+  std::snprintf(text, sizeof text, "graphics: the DirectDraw stand-in refused the mode %lux%lux%lu: %s",
+                static_cast<unsigned long>(width), static_cast<unsigned long>(height), static_cast<unsigned long>(bpp),
+                cause);
+  OutputDebugStringA(text);
+  return DDERR_UNSUPPORTED;
+}
 constexpr uint64_t kMaxSurfaceBytes = 0x7FFFFFFFu;
 
 // What the DirectDraw object and all its surfaces share; surfaces may outlive
@@ -269,11 +280,13 @@ class DirectDraw final : public DirectDrawDefaults {
   }
 
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp) override {
-    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return DDERR_UNSUPPORTED;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return DDERR_UNSUPPORTED;
+    if (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+      return refuse_mode(width, height, bpp, "only 8, 16, 24 and 32 bits");
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+      return refuse_mode(width, height, bpp, "sides from 1 to 16384 only");
     if (display_->backend &&
         !display_->backend->set_mode(static_cast<int>(width), static_cast<int>(height), static_cast<int>(bpp)))
-      return DDERR_UNSUPPORTED;
+      return refuse_mode(width, height, bpp, "the display backend could not show it");
     display_->width = width;
     display_->height = height;
     display_->bpp = bpp;

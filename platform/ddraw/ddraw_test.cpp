@@ -93,6 +93,30 @@ TEST_F(Platform, DisplayModesOfFourDepthsAndSane) {
   for (const Mode& m : modes) EXPECT_EQ(dd->SetDisplayMode(m.w, m.h, m.bpp), m.hr) << m.w << "x" << m.h << "x" << m.bpp;
 }
 
+#ifndef _WIN32
+// The stand-in's own lines: stderr, as ZORV_DEBUG asks.
+TEST_F(Platform, RefusedModesSayWhyOnTheDebugChannel) {
+  const struct {
+    DWORD w, h, bpp;
+    const char* said;
+  } modes[] = {
+      {640, 480, 12,
+       "zorv: graphics: the DirectDraw stand-in refused the mode 640x480x12: only 8, 16, 24 and 32 bits\n"},
+      {16385, 480, 32,
+       "zorv: graphics: the DirectDraw stand-in refused the mode 16385x480x32: sides from 1 to 16384 "
+       "only\n"},
+      {640, 480, 32, ""},
+  };
+  setenv("ZORV_DEBUG", "graphics", 1);
+  for (const auto& m : modes) {
+    testing::internal::CaptureStderr();
+    dd->SetDisplayMode(m.w, m.h, m.bpp);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), m.said);
+  }
+  unsetenv("ZORV_DEBUG");
+}
+#endif
+
 TEST_F(Platform, PixelFormatsFollowTheDepth) {
   struct Format {
     DWORD bpp, flags, r, g, b;

@@ -1,8 +1,12 @@
 // Picks the display backend by name, in the manner of SDL's video drivers.
 #include "display.h"
 
+#include <zorvplat/win32.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace winplat {
 namespace display {
@@ -22,6 +26,13 @@ const Entry kBackends[] = {
 // What auto tries, in order: the first that opens wins; headless always does.
 const Opener kAutoOrder[] = {open_sdl_announced, open_headless};
 
+// The stand-in's refusal, on the graphics area of the debug channel.
+void report(const char* value, const char* cause) {
+  char text[256];
+  std::snprintf(text, sizeof text, "graphics: the display stand-in refused ZORV_VIDEO=%.64s: %s", value, cause);
+  OutputDebugStringA(text);
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> open_backend() {
@@ -31,8 +42,16 @@ std::unique_ptr<Backend> open_backend() {
       if (auto backend = open()) return backend;
     return nullptr;
   }
-  for (const Entry& entry : kBackends)
-    if (std::strcmp(entry.name, name) == 0) return entry.open();
+  std::string accepted = "auto";
+  for (const Entry& entry : kBackends) {
+    if (std::strcmp(entry.name, name) == 0) {
+      auto backend = entry.open();
+      if (!backend) report(name, "that display did not open");
+      return backend;
+    }
+    accepted = accepted + ", " + entry.name;
+  }
+  report(name, ("an unknown value; accepted: " + accepted).c_str());
   return nullptr;
 }
 

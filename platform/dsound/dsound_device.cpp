@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -16,7 +17,6 @@ namespace winplat {
 namespace dsound {
 namespace {
 
-constexpr HRESULT DSERR_ALREADYINITIALIZED = static_cast<HRESULT>(0x88780082u);
 constexpr WORD kFormatFloat = 3;
 constexpr WORD kMaxChannels = 8;
 constexpr DWORD kFullDescription = sizeof(DSBUFFERDESC) + sizeof(GUID);  // the later form, with a 3D algorithm
@@ -32,6 +32,17 @@ HRESULT check_format(const WAVEFORMATEX& f) {
   if (f.nSamplesPerSec == 0 || f.nAvgBytesPerSec == 0) return DSERR_INVALIDPARAM;
   if (f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8) return DSERR_INVALIDPARAM;
   return DS_OK;
+}
+
+// The stand-in's refusal of a format, on the sound area of the debug channel.
+void report_format(const WAVEFORMATEX& f) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "sound: the DirectSound stand-in refused the format: tag %u, %u channels, %u bits, %lu Hz, "
+                "%lu bytes a second, block %u",
+                f.wFormatTag, f.nChannels, f.wBitsPerSample, static_cast<unsigned long>(f.nSamplesPerSec),
+                static_cast<unsigned long>(f.nAvgBytesPerSec), f.nBlockAlign);
+  OutputDebugStringA(text);
 }
 
 constexpr size_t kHugePage = size_t{2} << 20;
@@ -338,7 +349,10 @@ class Device final : public IDirectSound {
     if (!desc || (desc->dwSize != sizeof(DSBUFFERDESC) && desc->dwSize != kFullDescription)) return DSERR_INVALIDPARAM;
     if (desc->dwFlags & DSBCAPS_PRIMARYBUFFER) return DSERR_UNSUPPORTED;  // only secondary buffers are mixed
     if (!desc->lpwfxFormat) return DSERR_INVALIDPARAM;
-    if (HRESULT refused = check_format(*desc->lpwfxFormat)) return refused;
+    if (HRESULT refused = check_format(*desc->lpwfxFormat)) {
+      report_format(*desc->lpwfxFormat);
+      return refused;
+    }
     // The asked size is checked; rounding up to whole blocks may then pass DSBSIZE_MAX.
     if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
     const unsigned char silence = desc->lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0;
@@ -357,7 +371,7 @@ class Device final : public IDirectSound {
   HRESULT Compact() override { return DS_OK; }
   HRESULT GetSpeakerConfig(LPDWORD config) override {
     if (!config) return DSERR_INVALIDPARAM;
-    *config = 4;  // DSSPEAKER_STEREO
+    *config = DSSPEAKER_STEREO;
     return DS_OK;
   }
   HRESULT SetSpeakerConfig(DWORD) override { return DS_OK; }

@@ -271,13 +271,28 @@ TEST_F(StandIn, CallsRaceNothingWithTheMixer) {
   b->Release();
 }
 
-TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriver) {
-  for (const char* setting : {"bogus", "wav:", "wav:/nonexistent-folder/x.wav"}) {
-    setenv("ZORV_AUDIO", setting, 1);
+TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriverAndSaysWhy) {
+  const struct {
+    const char* setting;
+    const char* said;  // on stderr, with ZORV_DEBUG=sound
+  } cases[] = {
+      {"bogus",
+       "zorv: sound: the audio stand-in refused ZORV_AUDIO=bogus: an unknown value; accepted: auto, null, "
+       "wav:PATH, sdl\n"},
+      {"wav:", "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:: that output did not open\n"},
+      {"wav:/nonexistent-folder/x.wav",
+       "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:/nonexistent-folder/x.wav: that output did not open\n"},
+  };
+  setenv("ZORV_DEBUG", "sound", 1);
+  for (const auto& c : cases) {
+    setenv("ZORV_AUDIO", c.setting, 1);
     LPDIRECTSOUND d = reinterpret_cast<LPDIRECTSOUND>(1);
-    EXPECT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DSERR_NODRIVER) << setting;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DSERR_NODRIVER) << c.setting;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
     EXPECT_EQ(d, nullptr);
   }
+  unsetenv("ZORV_DEBUG");
   unsetenv("ZORV_AUDIO");
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   LPDIRECTSOUND d = nullptr;

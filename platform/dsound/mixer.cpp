@@ -90,7 +90,6 @@ void mix_voice(Voice* v, float* out, size_t count) {
 
 // The voices of one source rate, mixed at that rate and converted once.
 struct RateGroup {
-  Mixer* mixer = nullptr;
   std::vector<Voice*>* voices = nullptr;
   DWORD rate = 0;
   double ratio = 1.0;
@@ -149,7 +148,6 @@ RateGroup* Mixer::group_for(DWORD rate) {
   for (auto& g : groups_)
     if (g->rate == rate) return g.get();
   auto g = std::make_unique<RateGroup>();
-  g->mixer = this;
   g->voices = &voices_;
   g->rate = rate;
   // The converter's ratio range is 1/256 to 256; rates beyond it are held there.

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace winplat {
@@ -49,6 +51,13 @@ bool matches(const MMCKINFO& wanted, FOURCC id, FOURCC type, UINT flags) {
   return true;  // no search flag: the chunk at the current position
 }
 
+// The stand-in's refusal of a file, on the sound area of the debug channel.
+void report_open(const char* file_name, const char* cause) {
+  char text[512];
+  std::snprintf(text, sizeof text, "sound: the mmio stand-in cannot open %.400s: %s", file_name, cause);
+  OutputDebugStringA(text);
+}
+
 }  // namespace
 
 HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
@@ -56,9 +65,13 @@ HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
   if (!file_name || info || (flags & (MMIO_WRITE | MMIO_READWRITE))) return nullptr;
   // Opened without blocking, so that a named pipe is refused instead of waiting for a writer.
   int fd = ::open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    report_open(file_name, std::strerror(errno));
+    return nullptr;
+  }
   struct ::stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    report_open(file_name, "not a regular file");
     ::close(fd);
     return nullptr;
   }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,7 +27,6 @@ namespace {
 
 constexpr long long kRootKey = 0;      // HKEY_CURRENT_USER itself
 constexpr size_t kMaxComponent = 255;  // a longer key name overflows the platform's buffer
-constexpr LONG ERROR_BADDB = 1009;     // "the configuration registry database is corrupt"
 constexpr int kBusyTimeoutMs = 30000;
 
 struct OpenKey {
@@ -54,17 +54,28 @@ std::string store_directory() {
   return base + "/zorv";
 }
 
+// The stand-in's own refusals, for the core library's area of the debug channel.
+void report(const char* cause, const char* detail) {
+  char text[512];
+  std::snprintf(text, sizeof text, "core: the registry stand-in refused: %s: %s", cause, detail);
+  OutputDebugStringA(text);
+}
+
 bool make_directories(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
       std::string part = path.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+        report(("cannot create " + part).c_str(), std::strerror(errno));
+        return false;
+      }
     }
   }
   return true;
 }
 
-LONG code_of(int rc) {
+// The registry's code for an SQLite result.
+LONG status_of(int rc) {
   switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_DONE:
@@ -80,13 +91,23 @@ LONG code_of(int rc) {
   }
 }
 
+// status_of a failed SQLite call, reported in SQLite's own words.
+LONG code_of(int rc) {
+  report("SQLite", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  return status_of(rc);
+}
+
 int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 // Opens the store on first use; safe when several processes create it at once.
 LONG ensure_store() {
   if (db) return ERROR_SUCCESS;
   std::string dir = store_directory();
-  if (dir.empty() || !make_directories(dir)) return ERROR_ACCESS_DENIED;
+  if (dir.empty()) {
+    report("no home folder", "neither XDG_CONFIG_HOME nor HOME is set");
+    return ERROR_ACCESS_DENIED;
+  }
+  if (!make_directories(dir)) return ERROR_ACCESS_DENIED;
   std::string file = dir + "/registry.sqlite3";
   // Made here, the file is the owner's alone; an existing one keeps the mode
   // its owner gave it (a read-only store stays read-only).
@@ -99,8 +120,9 @@ LONG ensure_store() {
   int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                            nullptr);
   if (rc != SQLITE_OK) {
+    report(("cannot open " + file).c_str(), handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
     sqlite3_close(handle);
-    return code_of(rc);
+    return status_of(rc);
   }
   db = handle;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -115,10 +137,11 @@ LONG ensure_store() {
         " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(key, name));"
         "COMMIT;");
   if (rc != SQLITE_OK) {
+    const LONG status = code_of(rc);  // while the connection still has the message
     exec("ROLLBACK");
     sqlite3_close(db);
     db = nullptr;
-    return code_of(rc);
+    return status;
   }
   return ERROR_SUCCESS;
 }

@@ -208,6 +208,12 @@ int WSAGetLastError() {
 
 void WSASetLastError(int error) { last_error = error; }
 
+// The same value, read without a Winsock call: nothing is recorded.
+DWORD GetLastError() {
+  std::lock_guard<std::mutex> lock(guard);
+  return static_cast<DWORD>(last_error);
+}
+
 SOCKET socket(int af, int type, int protocol) {
   std::lock_guard<std::mutex> lock(guard);
   Call& c = record("socket");

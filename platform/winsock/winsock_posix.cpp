@@ -110,7 +110,7 @@ bool wait_until_idle(int fd, std::chrono::milliseconds limit) {
   return true;
 }
 
-int wsa_error_of(int e) {
+int wsa_code_of(int e) {
   switch (e) {
     case EINTR:
       return WSAEINTR;
@@ -189,6 +189,16 @@ int wsa_error_of(int e) {
     default:
       return WSAEINVAL;
   }
+}
+
+// The platform's code for a system error, the system's own words for it on
+// the network area of the debug channel.
+int wsa_error_of(int e) {
+  char text[160];
+  std::snprintf(text, sizeof text, "network: the Winsock stand-in passes on a system error: %s (errno %d)",
+                std::strerror(e), e);
+  OutputDebugStringA(text);
+  return wsa_code_of(e);
 }
 
 int fail(int wsa_error) {
@@ -455,6 +465,7 @@ int WSACleanup() {
 }
 
 int WSAGetLastError() { return last_error; }
+DWORD GetLastError() { return static_cast<DWORD>(last_error); }
 void WSASetLastError(int error) { last_error = error; }
 
 SOCKET socket(int af, int type, int protocol) { return new_socket(af, type, protocol); }

@@ -10,14 +10,21 @@ LPDIRECTSOUNDBUFFER buffers[kSlotCount];
 int recorded_volumes[kSlotCount];
 int recorded_pans[kSlotCount];
 
+using namespace sound_status;
+
+int check_handle(const char* where, int handle) {
+  if (!device) return fail(where, kNotInitialised, "not initialised");
+  if (handle < 0 || handle >= kSlotCount)
+    return fail(where, kBadHandle, "handle %d outside 0..%d", handle, kSlotCount - 1);
+  if (!buffers[handle]) return fail(where, kNoSound, "handle %d holds no sound", handle);
+  return kDone;
+}
+
 namespace {
 
-// Status code of the handle check, 0 when the handle names a loaded sound.
-int check_handle(int handle) {
-  if (!device) return -4;
-  if (handle < 0 || handle >= kSlotCount) return -1;
-  if (!buffers[handle]) return -2;
-  return 0;
+// A refused buffer call: the platform's code by name.
+int refused(const char* where, const char* call, int handle, HRESULT hr) {
+  return fail(where, kPlatformFailed, "%s on handle %d refused: %s", call, handle, dsound_error(hr).text);
 }
 
 }  // namespace
@@ -29,19 +36,23 @@ ZORVSND_API int nCore = 0;
 ZORVSND_API int fnCore(void) { return 42; }
 
 ZORVSND_API int zorv_snd_init(zorv_window window) {
-  if (device) return -5;
+  if (device) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (int i = 0; i < kSlotCount; ++i) {
     recorded_pans[i] = 0;
     recorded_volumes[i] = 0;
     buffers[i] = nullptr;
   }
-  if (FAILED(DirectSoundCreate(nullptr, &device, nullptr))) {
+  HRESULT hr = DirectSoundCreate(nullptr, &device, nullptr);
+  if (FAILED(hr)) {
     device = nullptr;
-    return -101;
+    return fail(__func__, kPlatformFailed, "DirectSoundCreate refused: %s", dsound_error(hr).text);
   }
   // A refused level keeps the device: the library counts as initialised.
-  if (FAILED(device->SetCooperativeLevel(reinterpret_cast<HWND>(window), DSSCL_NORMAL))) return -101;
-  return 0;
+  hr = device->SetCooperativeLevel(reinterpret_cast<HWND>(window), DSSCL_NORMAL);
+  if (FAILED(hr))
+    return fail(__func__, kPlatformFailed, "SetCooperativeLevel DSSCL_NORMAL refused, the device kept: %s",
+                dsound_error(hr).text);
+  return kDone;
 }
 
 ZORVSND_API void zorv_snd_kill(void) {
@@ -58,54 +69,56 @@ ZORVSND_API void zorv_snd_kill(void) {
 }
 
 ZORVSND_API int zorv_snd_play(int handle, int loop) {
-  if (int status = check_handle(handle)) return status;
+  if (int status = check_handle(__func__, handle)) return status;
   buffers[handle]->Stop();
-  if (FAILED(buffers[handle]->Play(0, 0, loop == 1 ? DSBPLAY_LOOPING : 0))) return -101;
-  return 0;
+  if (HRESULT hr = buffers[handle]->Play(0, 0, loop == 1 ? DSBPLAY_LOOPING : 0); FAILED(hr))
+    return refused(__func__, "Play", handle, hr);
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_stop(int handle) {
-  if (int status = check_handle(handle)) return status;
-  if (FAILED(buffers[handle]->Stop())) return -101;
-  return 0;
+  if (int status = check_handle(__func__, handle)) return status;
+  if (HRESULT hr = buffers[handle]->Stop(); FAILED(hr)) return refused(__func__, "Stop", handle, hr);
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_unload(int handle) {
-  if (int status = check_handle(handle)) return status;
+  if (int status = check_handle(__func__, handle)) return status;
   buffers[handle]->Stop();
   buffers[handle]->Release();
   buffers[handle] = nullptr;
   recorded_volumes[handle] = 0;
   recorded_pans[handle] = 0;
-  return 0;
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_set_volume(int handle, int volume) {
-  if (int status = check_handle(handle)) return status;
-  if (volume < 0 || volume > 100) return -6;
-  if (FAILED(buffers[handle]->SetVolume(volume * 30 - 3000))) return -101;
+  if (int status = check_handle(__func__, handle)) return status;
+  if (volume < 0 || volume > 100) return fail(__func__, kBadVolume, "volume %d outside 0..100", volume);
+  if (HRESULT hr = buffers[handle]->SetVolume(volume * 30 - 3000); FAILED(hr))
+    return refused(__func__, "SetVolume", handle, hr);
   recorded_volumes[handle] = volume;
-  return 0;
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out) {
-  if (int status = check_handle(handle)) return status;
+  if (int status = check_handle(__func__, handle)) return status;
   if (volume_out) *volume_out = recorded_volumes[handle];
-  return 0;
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_set_pan(int handle, int pan) {
-  if (int status = check_handle(handle)) return status;
-  if (pan < -100 || pan > 100) return -7;
-  if (FAILED(buffers[handle]->SetPan(pan * 100))) return -101;
+  if (int status = check_handle(__func__, handle)) return status;
+  if (pan < -100 || pan > 100) return fail(__func__, kBadPan, "pan %d outside -100..100", pan);
+  if (HRESULT hr = buffers[handle]->SetPan(pan * 100); FAILED(hr)) return refused(__func__, "SetPan", handle, hr);
   recorded_pans[handle] = pan;
-  return 0;
+  return kDone;
 }
 
 ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out) {
-  if (int status = check_handle(handle)) return status;
+  if (int status = check_handle(__func__, handle)) return status;
   if (pan_out) *pan_out = recorded_pans[handle];
-  return 0;
+  return kDone;
 }
 
 }  // extern "C"

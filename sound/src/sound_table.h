@@ -3,6 +3,9 @@
 
 #include <zorvplat/dsound.h>
 
+#include "report.h"
+#include "status.h"
+
 namespace zorv {
 
 constexpr int kSlotCount = 128;
@@ -12,5 +15,9 @@ extern LPDIRECTSOUND device;
 extern LPDIRECTSOUNDBUFFER buffers[kSlotCount];
 extern int recorded_volumes[kSlotCount];
 extern int recorded_pans[kSlotCount];
+
+// 0 when the library is initialised and handle names a loaded sound, else the
+// code (not initialised, bad handle, no sound), reported for where.
+int check_handle(const char* where, int handle);
 
 }  // namespace zorv

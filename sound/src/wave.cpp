@@ -1,9 +1,9 @@
 // Loading a PCM WAV file into a static sound buffer in the lowest free slot.
+#include <zorv_records.h>
 #include <zorv_snd.h>
 #include <zorvplat/dsound.h>
 #include <zorvplat/mmio.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +18,8 @@ static_assert(sizeof(MMCKINFO) == 20, "a chunk record is 20 bytes");
 #endif
 
 namespace {
+
+using namespace sound_status;
 
 constexpr DWORD kBufferFlags =
     DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_LOCSOFTWARE | DSBCAPS_STATIC;
@@ -49,45 +51,47 @@ void copy_samples(const unsigned char* samples, DWORD size, LPVOID first, DWORD 
   if (rest) std::memcpy(second, samples + copied, rest);
 }
 
-}  // namespace
+// A wave file's format and its sample block (malloc'd).
+struct Wave {
+  WAVEFORMATEX format;
+  unsigned char* samples = nullptr;
+  DWORD size = 0;
+};
 
-extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
-  if (!device) return -4;
-  int slot = find_free_slot();
-  if (slot < 0) return -3;
-
+// Reads the chunks of an open file: kDone with the wave, or the code with
+// its cause. The sample block is the wave's only when the read is done.
+int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
   MMCKINFO form, chunk;
   std::memset(&form, 0, sizeof form);
   std::memset(&chunk, 0, sizeof chunk);
-
-  if (!file_name) return -201;
-  HMMIO file = mmioOpenA(const_cast<char*>(file_name), nullptr, MMIO_ALLOCBUF);
-  if (!file) return -201;
-
   form.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   if (mmioDescend(file, &form, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) {
-    mmioClose(file, 0);
-    return -203;
+    describe(cause, "no RIFF WAVE form");
+    return kNotPcmWave;
   }
   chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
-    mmioClose(file, 0);
-    return -203;
+    describe(cause, "no fmt chunk in the WAVE form");
+    return kNotPcmWave;
   }
-  WAVEFORMATEX format;
+  WAVEFORMATEX& format = wave->format;
   std::memset(&format, 0, sizeof format);
   if (mmioRead(file, reinterpret_cast<HPSTR>(&format), sizeof format) != static_cast<LONG>(sizeof format)) {
-    mmioClose(file, 0);
-    return -202;
+    describe(cause, "reading the %u bytes of the format failed", static_cast<unsigned>(sizeof format));
+    return kCannotRead;
   }
-  if (format.wFormatTag != WAVE_FORMAT_PCM || mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR) {
-    mmioClose(file, 0);
-    return -203;
+  if (format.wFormatTag != WAVE_FORMAT_PCM) {
+    describe(cause, "format tag %u, only %u (PCM) loads", format.wFormatTag, WAVE_FORMAT_PCM);
+    return kNotPcmWave;
+  }
+  if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR) {
+    describe(cause, "leaving the fmt chunk failed");
+    return kNotPcmWave;
   }
   chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
   if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
-    mmioClose(file, 0);
-    return -203;
+    describe(cause, "no data chunk in the WAVE form");
+    return kNotPcmWave;
   }
 
   const DWORD size = chunk.cksize;
@@ -96,53 +100,82 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
   const LONG end = mmioSeek(file, 0, SEEK_END);
   if (end < 0 || static_cast<DWORD>(end) < chunk.dwDataOffset || static_cast<DWORD>(end) - chunk.dwDataOffset < size ||
       mmioSeek(file, static_cast<LONG>(chunk.dwDataOffset), SEEK_SET) != static_cast<LONG>(chunk.dwDataOffset)) {
-    mmioClose(file, 0);
-    return -202;
+    describe(cause, "the data chunk declares %lu bytes at offset %lu, the file ends at %ld",
+             static_cast<unsigned long>(size), static_cast<unsigned long>(chunk.dwDataOffset), static_cast<long>(end));
+    return kCannotRead;
   }
   // An empty data chunk is no allocation failure: ask for one byte.
   auto* samples = static_cast<unsigned char*>(std::malloc(size ? size : 1));
   if (!samples) {
-    mmioClose(file, 0);
-    return -204;
+    describe(cause, "no memory for the %lu data bytes", static_cast<unsigned long>(size));
+    return kNoMemory;
   }
   // A size past LONG's range reaches mmioRead as a negative count, which it
   // refuses with -1: that is a short read, not the whole block.
   const LONG got = mmioRead(file, reinterpret_cast<HPSTR>(samples), static_cast<LONG>(size));
   if (got < 0 || static_cast<DWORD>(got) != size) {
     std::free(samples);
-    mmioClose(file, 0);
-    return -202;
+    describe(cause, "read %ld of the %lu data bytes", static_cast<long>(got), static_cast<unsigned long>(size));
+    return kCannotRead;
   }
-  mmioClose(file, 0);
+  wave->samples = samples;
+  wave->size = size;
+  return kDone;
+}
 
-  DSBUFFERDESC description;
-  std::memset(&description, 0, sizeof description);
-  description.dwSize = sizeof description;
+// Reads the wave of a file: kDone, or its code, reported for where.
+int read_wave(const char* where, const char* file_name, Wave* wave) {
+  if (!file_name) return fail(where, kCannotOpen, "file name is null");
+  HMMIO file = mmioOpenA(const_cast<char*>(file_name), nullptr, MMIO_ALLOCBUF);
+  if (!file) return fail(where, kCannotOpen, "cannot open %s", file_name);
+  Cause cause;
+  const int status = read_chunks(file, wave, &cause);
+  mmioClose(file, 0);
+  if (status != kDone) return fail(where, status, "%s: %s", file_name, cause.text);
+  return kDone;
+}
+
+// Puts the wave in a new buffer in slot, taking its sample block: the slot,
+// or the platform-failure code, reported for where, with the slot left empty.
+int fill_buffer(const char* where, int slot, Wave* wave) {
+  DSBUFFERDESC description = sized_record<DSBUFFERDESC>();
   description.dwFlags = kBufferFlags;
-  description.dwBufferBytes = size;
-  description.dwReserved = 0;
-  description.lpwfxFormat = &format;
-  if (FAILED(device->CreateSoundBuffer(&description, &buffers[slot], nullptr))) {
-    buffers[slot] = nullptr;
-    std::free(samples);
-    return -101;
+  description.dwBufferBytes = wave->size;
+  description.lpwfxFormat = &wave->format;
+  const char* step = "CreateSoundBuffer";
+  HRESULT hr = device->CreateSoundBuffer(&description, &buffers[slot], nullptr);
+  const bool created = SUCCEEDED(hr);
+  if (created) {
+    LPVOID first = nullptr, second = nullptr;
+    DWORD first_size = 0, second_size = 0;
+    step = "Lock";
+    hr = lock_buffer(buffers[slot], wave->size, &first, &first_size, &second, &second_size);
+    if (SUCCEEDED(hr)) {
+      copy_samples(wave->samples, wave->size, first, first_size, second, second_size);
+      std::free(wave->samples);
+      wave->samples = nullptr;
+      step = "Unlock";
+      hr = buffers[slot]->Unlock(first, first_size, second, second_size);
+    }
   }
-  LPVOID first = nullptr, second = nullptr;
-  DWORD first_size = 0, second_size = 0;
-  if (FAILED(lock_buffer(buffers[slot], size, &first, &first_size, &second, &second_size))) {
-    std::free(samples);
-    buffers[slot]->Release();
-    buffers[slot] = nullptr;
-    return -101;
-  }
-  copy_samples(samples, size, first, first_size, second, second_size);
-  std::free(samples);
-  if (FAILED(buffers[slot]->Unlock(first, first_size, second, second_size))) {
-    buffers[slot]->Release();
-    buffers[slot] = nullptr;
-    return -101;
-  }
-  return slot;
+  std::free(wave->samples);
+  wave->samples = nullptr;
+  if (SUCCEEDED(hr)) return slot;
+  if (created) buffers[slot]->Release();
+  buffers[slot] = nullptr;
+  return fail(where, kPlatformFailed, "%s of a %lu-byte buffer refused: %s", step,
+              static_cast<unsigned long>(wave->size), dsound_error(hr).text);
+}
+
+}  // namespace
+
+extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
+  if (!device) return fail(__func__, kNotInitialised, "not initialised");
+  const int slot = find_free_slot();
+  if (slot < 0) return fail(__func__, kNoFreeSlot, "all %d sound handles are in use", kSlotCount - 1);
+  Wave wave;
+  if (int status = read_wave(__func__, file_name, &wave)) return status;
+  return fill_buffer(__func__, slot, &wave);
 }
 
 }  // namespace zorv

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "status.h"
 #include "wave_file.h"
 
 // A counting allocator around malloc and free (linked with --wrap): tracks the
@@ -15,6 +16,8 @@
 extern "C" void* __real_malloc(size_t);
 extern "C" void __real_free(void*);
 namespace {
+
+using namespace zorv::sound_status;
 size_t watched_size = 0, refused_size = 0;
 void* watched_blocks[8];
 int watched_live = 0;
@@ -37,8 +40,8 @@ extern "C" void __wrap_free(void* p) {
 namespace {
 using namespace zorvfake;
 using Journal = std::vector<std::string>;
-constexpr winplat::HRESULT kLost = static_cast<winplat::HRESULT>(0x88780096u);
-constexpr winplat::HRESULT kFail = static_cast<winplat::HRESULT>(0x80004005u);
+constexpr winplat::HRESULT kLost = winplat::DSERR_BUFFERLOST;
+constexpr winplat::HRESULT kFail = winplat::DSERR_GENERIC;
 constexpr uint32_t kDataSize = 6;
 // The first form of the buffer description: 20 bytes on 32-bit Windows, wider where pointers are.
 const std::string kCreate = "CreateSoundBuffer(size=" + std::to_string(sizeof(winplat::DSBUFFERDESC)) +
@@ -86,17 +89,17 @@ class SoundFake : public ::testing::Test {
 TEST_F(SoundFake, EveryExportButInitKillAndFnCoreNeedsTheDevice) {
   for (int handle : {-1, 0, 1, 127, 500}) {
     int out = 77;
-    EXPECT_EQ(zorv_snd_play(handle, 1), -4);
-    EXPECT_EQ(zorv_snd_stop(handle), -4);
-    EXPECT_EQ(zorv_snd_unload(handle), -4);
-    EXPECT_EQ(zorv_snd_set_volume(handle, 500), -4);
-    EXPECT_EQ(zorv_snd_get_volume(handle, &out), -4);
-    EXPECT_EQ(zorv_snd_set_pan(handle, 500), -4);
-    EXPECT_EQ(zorv_snd_get_pan(handle, &out), -4);
+    EXPECT_EQ(zorv_snd_play(handle, 1), kNotInitialised);
+    EXPECT_EQ(zorv_snd_stop(handle), kNotInitialised);
+    EXPECT_EQ(zorv_snd_unload(handle), kNotInitialised);
+    EXPECT_EQ(zorv_snd_set_volume(handle, 500), kNotInitialised);
+    EXPECT_EQ(zorv_snd_get_volume(handle, &out), kNotInitialised);
+    EXPECT_EQ(zorv_snd_set_pan(handle, 500), kNotInitialised);
+    EXPECT_EQ(zorv_snd_get_pan(handle, &out), kNotInitialised);
     EXPECT_EQ(out, 77);
   }
-  EXPECT_EQ(zorv_snd_load("missing.wav"), -4);
-  EXPECT_EQ(zorv_snd_load(nullptr), -4);
+  EXPECT_EQ(zorv_snd_load("missing.wav"), kNotInitialised);
+  EXPECT_EQ(zorv_snd_load(nullptr), kNotInitialised);
   EXPECT_EQ(fnCore(), 42);
   EXPECT_EQ(nCore, 0);
   zorv_snd_kill();
@@ -109,27 +112,27 @@ TEST_F(SoundFake, InitCreatesTheDefaultDeviceAtTheNormalLevel) {
   ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
   EXPECT_EQ(journal(), (Journal{"DirectSoundCreate(null,out,null)", "SetCooperativeLevel(0x1234,1)"}));
   journal().clear();
-  EXPECT_EQ(zorv_snd_init(nullptr), -5);
+  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
   EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(SoundFake, FailedCreateLeavesTheLibraryUninitialised) {
   dsound::queue_result("DirectSoundCreate", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), -101);
+  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
   EXPECT_EQ(journal(), Journal{"DirectSoundCreate(null,out,null)"});
-  EXPECT_EQ(zorv_snd_play(1, 0), -4);
+  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
   EXPECT_EQ(zorv_snd_init(nullptr), 0);
 }
 
 TEST_F(SoundFake, RefusedCooperativeLevelKeepsTheDevice) {
   dsound::queue_result("SetCooperativeLevel", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), -101);
-  EXPECT_EQ(zorv_snd_init(nullptr), -5);
-  EXPECT_EQ(zorv_snd_play(1, 0), -2);  // initialised: the handle check runs
+  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
+  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // initialised: the handle check runs
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), Journal{"device.Release()"});
-  EXPECT_EQ(zorv_snd_play(1, 0), -4);
+  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
 }
 
 TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
@@ -156,10 +159,10 @@ TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
     EXPECT_EQ(op.call(2), -2) << op.name;
   }
   EXPECT_TRUE(journal().empty());
-  EXPECT_EQ(zorv_snd_set_volume(1, 101), -6);
-  EXPECT_EQ(zorv_snd_set_volume(1, -1), -6);
-  EXPECT_EQ(zorv_snd_set_pan(1, 101), -7);
-  EXPECT_EQ(zorv_snd_set_pan(1, -101), -7);
+  EXPECT_EQ(zorv_snd_set_volume(1, 101), kBadVolume);
+  EXPECT_EQ(zorv_snd_set_volume(1, -1), kBadVolume);
+  EXPECT_EQ(zorv_snd_set_pan(1, 101), kBadPan);
+  EXPECT_EQ(zorv_snd_set_pan(1, -101), kBadPan);
   EXPECT_TRUE(journal().empty());
 }
 
@@ -198,8 +201,8 @@ TEST_F(SoundFake, RefusedSettersKeepTheRecordedValues) {
   ASSERT_EQ(zorv_snd_set_pan(1, -30), 0);
   dsound::queue_result("SetVolume", kLost);
   dsound::queue_result("SetPan", kFail);
-  EXPECT_EQ(zorv_snd_set_volume(1, 20), -101);
-  EXPECT_EQ(zorv_snd_set_pan(1, 20), -101);
+  EXPECT_EQ(zorv_snd_set_volume(1, 20), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_set_pan(1, 20), kPlatformFailed);
   EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
   EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
   EXPECT_EQ(volume, 70);
@@ -220,12 +223,12 @@ TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
   dsound::queue_result("Stop", kFail);  // ignored by play
   EXPECT_EQ(zorv_snd_play(1, 0), 0);
   dsound::queue_result("Play", kLost);
-  EXPECT_EQ(zorv_snd_play(1, 0), -101);
+  EXPECT_EQ(zorv_snd_play(1, 0), kPlatformFailed);
   journal().clear();
   EXPECT_EQ(zorv_snd_stop(1), 0);
   EXPECT_EQ(journal(), Journal{"b1.Stop()"});
   dsound::queue_result("Stop", kFail);
-  EXPECT_EQ(zorv_snd_stop(1), -101);
+  EXPECT_EQ(zorv_snd_stop(1), kPlatformFailed);
 }
 
 TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
@@ -238,8 +241,8 @@ TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
   dsound::queue_result("Release", kFail);
   EXPECT_EQ(zorv_snd_unload(1), 0);
   EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Release()"}));
-  EXPECT_EQ(zorv_snd_unload(1), -2);
-  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), -2);
+  EXPECT_EQ(zorv_snd_unload(1), kNoSound);
+  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), kNoSound);
   ASSERT_EQ(load_good(), 1);
   int volume = -1, pan = -1;
   zorv_snd_get_volume(1, &volume);
@@ -258,12 +261,12 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), (Journal{"b1.Release()", "b3.Release()", "device.Release()"}));
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), -4);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNotInitialised);
   journal().clear();
   zorv_snd_kill();
   EXPECT_TRUE(journal().empty());
   init();
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), -2);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNoSound);
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(load_good(), 2);
   ASSERT_EQ(load_good(), 3);
@@ -276,7 +279,7 @@ TEST_F(SoundFake, SecondInitKeepsTheTable) {
   init();
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(zorv_snd_set_pan(1, 12), 0);
-  EXPECT_EQ(zorv_snd_init(nullptr), -5);
+  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
   int pan = 0;
   EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
   EXPECT_EQ(pan, 12);
@@ -285,11 +288,11 @@ TEST_F(SoundFake, SecondInitKeepsTheTable) {
 TEST_F(SoundFake, SlotsAreHandedOutLowestFirstAndNeverSlotZero) {
   init();
   for (int expected = 1; expected <= 127; ++expected) ASSERT_EQ(load_good(), expected);
-  EXPECT_EQ(zorv_snd_load("a.wav"), -3);
+  EXPECT_EQ(zorv_snd_load("a.wav"), kNoFreeSlot);
   EXPECT_TRUE(journal().empty());  // nothing opened
   ASSERT_EQ(zorv_snd_unload(2), 0);
   EXPECT_EQ(load_good(), 2);
-  EXPECT_EQ(zorv_snd_play(0, 0), -2);
+  EXPECT_EQ(zorv_snd_play(0, 0), kNoSound);
 }
 
 TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
@@ -336,7 +339,7 @@ TEST_F(SoundFake, EmptyDataReachesTheBufferCreation) {
   script_wave(kFormat, "");
   watched_size = 1;
   dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
-  EXPECT_EQ(zorv_snd_load("a.wav"), -101);
+  EXPECT_EQ(zorv_snd_load("a.wav"), kPlatformFailed);
   EXPECT_EQ(tail(8), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
 }
 
@@ -481,7 +484,7 @@ TEST_P(LoadFailure, LeavesTheTableAsItWas) {
   EXPECT_EQ(mmio::open_files(), 0) << "file left open";
   EXPECT_EQ(watched_live, 0) << "sample block not released";
   EXPECT_EQ(dsound::live_buffers(), 0) << "buffer not released";
-  EXPECT_EQ(zorv_snd_play(1, 0), -2) << "slot not empty";
+  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << "slot not empty";
   refused_size = 0;
   mmio::reset();
   EXPECT_EQ(load_good(), 1);
@@ -492,7 +495,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, LoadFailure, ::testing::ValuesIn(kFailures),
 
 TEST_F(SoundFake, NullNameIsRefusedWithoutOpening) {
   init();
-  EXPECT_EQ(zorv_snd_load(nullptr), -201);
+  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
   EXPECT_TRUE(journal().empty());
 }
 

@@ -8,9 +8,12 @@
 
 #include <cstdlib>
 
+#include "status.h"
 #include "wave_file.h"
 
 namespace {
+
+using namespace zorv::sound_status;
 using namespace wavetest;
 using zorvfake::dsound::contents;
 using zorvfake::dsound::last_description;
@@ -80,7 +83,7 @@ TEST_P(WaveLoader, LoadsOrRefusesWithItsCode) {
     auto bytes = contents(1);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
   } else {
-    EXPECT_EQ(zorv_snd_play(1, 0), -2);  // the slot stayed empty
+    EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // the slot stayed empty
   }
 }
 
@@ -90,14 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Files, WaveLoader, ::testing::ValuesIn(kCases),
 class WaveLoaderFiles : public WaveLoader {};
 
 TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), -201);
-  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), -201);
-  EXPECT_EQ(zorv_snd_load(""), -201);
-  EXPECT_EQ(zorv_snd_load(nullptr), -201);
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(""), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
   // A named pipe with no writer: refused at once, not waited on.
   std::string pipe = dir.file("pipe.wav");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(zorv_snd_load(pipe.c_str()), -201);
+  EXPECT_EQ(zorv_snd_load(pipe.c_str()), kCannotOpen);
 }
 
 TEST_F(WaveLoaderFiles, EmptyDataReachesTheBufferWithSizeZero) {

@@ -22,8 +22,11 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "status.h"
 
 namespace {
+
+namespace st = zorv::core_status;
 
 constexpr int kMaxRecords = 32;
 constexpr int kSetsAside = 0xA5;  // fills a buffer before a get, to see what the get wrote
@@ -117,9 +120,9 @@ void check_set(Model& m, const Record& r, int bad) {
   if (bad == 7) name = nullptr;
   const int result = zorv_set_config(r.application.c_str(), name, r.data.data(), size, selector);
   if (bad >= 4 || 9 + r.application.size() > 255) {
-    FUZZ_CHECK(result == -1);
+    FUZZ_CHECK(result == st::kBadArgument);
   } else {
-    FUZZ_CHECK(result == 0);
+    FUZZ_CHECK(result == st::kDone);
     m.set(r.application, r.name, type, r.data);
   }
 }
@@ -144,17 +147,17 @@ void check_get(Model& m, const Record& r, int bad) {
   std::vector<char> buffer((size > 0 && size <= 255 ? size : 0) + 1, static_cast<char>(kSetsAside));
   const int result = zorv_get_config(application.c_str(), name_arg, buffer.data(), size, selector);
   if (bad >= 4 || 9 + r.application.size() > 255) {
-    FUZZ_CHECK(result == -1);
+    FUZZ_CHECK(result == st::kBadArgument);
     return;
   }
   if (v && v->bytes.size() > static_cast<size_t>(size)) error = 234;  // ERROR_MORE_DATA
   if (!v || error == 234) {
-    FUZZ_CHECK(result == -2);
+    FUZZ_CHECK(result == st::kRegistryFailure);
     m.last_error = error;
     for (char c : buffer) FUZZ_CHECK(c == static_cast<char>(kSetsAside));
     return;
   }
-  FUZZ_CHECK(result == 0);
+  FUZZ_CHECK(result == st::kDone);
   const size_t length = v->bytes.size();
   FUZZ_CHECK(std::memcmp(buffer.data(), v->bytes.data(), length) == 0);
   size_t i = length;

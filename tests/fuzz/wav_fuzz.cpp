@@ -14,8 +14,11 @@
 
 #include "fuzz_support.h"
 #include "mixer.h"
+#include "status.h"
 
 namespace {
+
+namespace st = zorv::sound_status;
 
 constexpr int kNoVerdict = 1000;
 
@@ -31,7 +34,7 @@ bool format_accepted(const uint8_t* fmt, uint32_t data_size, bool* rate_in_range
   return data_size >= 4 && data_size <= 0x0FFFFFFF;
 }
 
-// The loader's result for a plainly readable file (a handle is 1), or kNoVerdict.
+// The loader's result for a plainly readable file (a handle is slot 1), or kNoVerdict.
 int expected_result(const uint8_t* data, size_t size, bool* rate_unsure) {
   *rate_unsure = false;
   if (size < 12 || !is_id(data, "RIFF") || !is_id(data + 8, "WAVE")) return kNoVerdict;
@@ -42,21 +45,21 @@ int expected_result(const uint8_t* data, size_t size, bool* rate_unsure) {
     const uint64_t body = pos + 8;
     if (fmt_at == 0 && is_id(data + pos, "fmt ")) {
       // The loader reads 18 bytes of format, past the chunk's end if need be.
-      if (body + 18 > size) return -202;
-      if (fuzz::u16(data + body) != 1) return -203;
+      if (body + 18 > size) return st::kCannotRead;
+      if (fuzz::u16(data + body) != 1) return st::kNotPcmWave;
       fmt_at = body;
     } else if (fmt_at != 0 && is_id(data + pos, "data")) {
-      if (body + chunk > size) return -202;
+      if (body + chunk > size) return st::kCannotRead;
       bool rate_in_range;
       const bool accepted = format_accepted(data + fmt_at, chunk, &rate_in_range);
       *rate_unsure = !rate_in_range;
-      return accepted ? 1 : -101;
+      return accepted ? 1 : st::kPlatformFailed;
     }
     const uint64_t next = body + chunk + (chunk & 1);
     if (next > end) return kNoVerdict;  // a chunk running past its form: left to the platform
     pos = next;
   }
-  return -203;  // no format, or no data after it
+  return st::kNotPcmWave;  // no format, or no data after it
 }
 
 // Mixes 10 ms of every playing sound on this thread, as the mixer's own thread does.
@@ -72,7 +75,7 @@ void mix_a_period() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zorvtest::set_env("ZORV_AUDIO", "null");
-  FUZZ_CHECK(zorv_snd_init(nullptr) == 0);
+  FUZZ_CHECK(zorv_snd_init(nullptr) == st::kDone);
   return 0;
 }
 
@@ -83,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int want = expected_result(data, size, &rate_unsure);
   const int handle = zorv_snd_load(path.c_str());
   if (want == kNoVerdict || (rate_unsure && want == 1)) {
-    FUZZ_CHECK(handle == 1 || handle == -101 || handle == -202 || handle == -203 || handle == -204);
+    FUZZ_CHECK(handle == 1 || handle == st::kPlatformFailed || handle == st::kCannotRead || handle == st::kNotPcmWave ||
+               handle == st::kNoMemory);
   } else {
     if (handle != want) std::fprintf(stderr, "load gave %d, want %d\n", handle, want);
     FUZZ_CHECK(handle == want);
@@ -93,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last bytes of the input pick the volume and the pan.
   const int volume = size ? data[size - 1] % 101 : 50;
   const int pan = size > 1 ? data[size - 2] % 201 - 100 : 0;
-  FUZZ_CHECK(zorv_snd_play(handle, 1) == 0);
-  FUZZ_CHECK(zorv_snd_set_volume(handle, volume) == 0);
-  FUZZ_CHECK(zorv_snd_set_pan(handle, pan) == 0);
-  FUZZ_CHECK(zorv_snd_set_volume(handle, 101) == -6);
-  FUZZ_CHECK(zorv_snd_set_pan(handle, -101) == -7);
+  FUZZ_CHECK(zorv_snd_play(handle, 1) == st::kDone);
+  FUZZ_CHECK(zorv_snd_set_volume(handle, volume) == st::kDone);
+  FUZZ_CHECK(zorv_snd_set_pan(handle, pan) == st::kDone);
+  FUZZ_CHECK(zorv_snd_set_volume(handle, 101) == st::kBadVolume);
+  FUZZ_CHECK(zorv_snd_set_pan(handle, -101) == st::kBadPan);
   int got_volume = -1, got_pan = -1000;
-  FUZZ_CHECK(zorv_snd_get_volume(handle, &got_volume) == 0 && got_volume == volume);
-  FUZZ_CHECK(zorv_snd_get_pan(handle, &got_pan) == 0 && got_pan == pan);
+  FUZZ_CHECK(zorv_snd_get_volume(handle, &got_volume) == st::kDone && got_volume == volume);
+  FUZZ_CHECK(zorv_snd_get_pan(handle, &got_pan) == st::kDone && got_pan == pan);
   for (int period = 0; period < 3; ++period) mix_a_period();
-  FUZZ_CHECK(zorv_snd_play(handle, 0) == 0);  // a playing sound only stops looping
+  FUZZ_CHECK(zorv_snd_play(handle, 0) == st::kDone);  // a playing sound only stops looping
   mix_a_period();
-  FUZZ_CHECK(zorv_snd_stop(handle) == 0);
-  FUZZ_CHECK(zorv_snd_unload(handle) == 0);
+  FUZZ_CHECK(zorv_snd_stop(handle) == st::kDone);
+  FUZZ_CHECK(zorv_snd_unload(handle) == st::kDone);
   return 0;
 }

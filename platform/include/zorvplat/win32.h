@@ -84,6 +84,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 // Win32 error codes (GetLastError, registry results).
 constexpr LONG ERROR_SUCCESS = 0;
 constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
 constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
@@ -91,6 +92,13 @@ constexpr LONG ERROR_OUTOFMEMORY = 14;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
 constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_BADDB = 1009;
+constexpr LONG ERROR_BADKEY = 1010;
+constexpr LONG ERROR_CANTOPEN = 1011;
+constexpr LONG ERROR_CANTREAD = 1012;
+constexpr LONG ERROR_CANTWRITE = 1013;
+constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;
+constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 
 // COM results shared by DirectDraw and DirectSound.
 constexpr HRESULT S_OK = 0;
@@ -132,6 +140,16 @@ void EnterCriticalSection(LPCRITICAL_SECTION cs);
 void LeaveCriticalSection(LPCRITICAL_SECTION cs);
 void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 
+// The calling thread's last error. In the stand-in only its Winsock sets it,
+// as the platform's WSAGetLastError reads the same value.
+DWORD GetLastError();
+
+// The debug channel. The stand-in writes the text to stderr as one line,
+// "zorv: <text>", when ZORV_DEBUG is 1 or a comma list of areas that names
+// the text's own (the word before its first colon: core, graphics, sound,
+// network); otherwise it drops it. errno is left as it was.
+void OutputDebugStringA(LPCSTR text);
+
 }  // namespace winplat
 
 namespace zorv {
@@ -147,11 +165,26 @@ using winplat::E_INVALIDARG;
 using winplat::E_NOTIMPL;
 using winplat::E_OUTOFMEMORY;
 using winplat::EnterCriticalSection;
+using winplat::ERROR_ACCESS_DENIED;
+using winplat::ERROR_BAD_PATHNAME;
+using winplat::ERROR_BADDB;
+using winplat::ERROR_BADKEY;
+using winplat::ERROR_CANTOPEN;
+using winplat::ERROR_CANTREAD;
+using winplat::ERROR_CANTWRITE;
 using winplat::ERROR_FILE_NOT_FOUND;
+using winplat::ERROR_INVALID_HANDLE;
+using winplat::ERROR_INVALID_PARAMETER;
 using winplat::ERROR_MORE_DATA;
+using winplat::ERROR_NOT_ENOUGH_MEMORY;
+using winplat::ERROR_OUTOFMEMORY;
+using winplat::ERROR_PATH_NOT_FOUND;
+using winplat::ERROR_REGISTRY_CORRUPT;
+using winplat::ERROR_REGISTRY_IO_FAILED;
 using winplat::ERROR_SUCCESS;
 using winplat::FAILED;
 using winplat::FALSE;
+using winplat::GetLastError;
 using winplat::GUID;
 using winplat::HANDLE;
 using winplat::HDC;
@@ -173,6 +206,7 @@ using winplat::LPRECT;
 using winplat::LPSECURITY_ATTRIBUTES;
 using winplat::LPSTR;
 using winplat::LPVOID;
+using winplat::OutputDebugStringA;
 using winplat::POINT;
 using winplat::RECT;
 using winplat::S_OK;
