@@ -58,7 +58,12 @@ function(zorv_library name)
     string(APPEND body "  local: *;\n};\n")
     file(WRITE ${vs} "${body}")
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
-    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
+    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}")
+    # Every symbol resolved at link time; but clang links the sanitizer runtime
+    # into the executable only, so its libraries leave those symbols to it.
+    if(NOT (ZORV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs}
       VERSION ${PROJECT_VERSION} SOVERSION ${ZORV_SOVERSION})
   endif()

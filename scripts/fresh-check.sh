@@ -55,7 +55,6 @@ if [ -n "$rebuild" ] || [ ! -s "$base" ]; then
 fi
 
 chroot_dir=$(mktemp -d "${TMPDIR:-/var/tmp}/zorv-fresh.XXXXXX")
-chmod 755 "$chroot_dir"  # its /: mktemp's 0700 would shut out apt's and man's own users
 mounted=()
 cleanup() {
   set +e
@@ -71,7 +70,12 @@ trap cleanup EXIT
 
 echo "== new root in $chroot_dir"
 tar -C "$chroot_dir" -xf "$base"
+# Its / as on an installed system: mktemp's 0700 would shut out every user but
+# root (apt's own, nobody in the tests).
+chmod 755 "$chroot_dir"
 cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+# debootstrap writes no hosts file; Debian's installer writes this one.
+[ -e "$chroot_dir/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$chroot_dir/etc/hosts"
 git clone -q "$root" "$chroot_dir/work/zorv"
 for f in "${with[@]}"; do cp "$f" "$chroot_dir/work/zorv/"; done
 

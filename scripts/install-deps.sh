@@ -17,8 +17,9 @@ libgtest-dev libgmock-dev libbenchmark-dev
 libsqlite3-dev sqlite3
 libsdl2-dev libsamplerate0-dev sox imagemagick
 dpkg-dev file
-g++-mingw-w64-i686 mingw-w64-i686-dev googletest
-binutils-mingw-w64-i686
+g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+googletest
 xvfb xauth x11-apps xdotool
 clang-format
 doxygen

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what the Windows leg of the tests needs on Debian 12: Debian's Wine
-# (32-bit, so the i386 architecture), an X server without a screen (Xvfb) and
-# the cross compiler. Needs root (or sudo), asks nothing, safe to run again.
+# for both widths (wine32 needs the i386 architecture; wine64 puts its loader at
+# /usr/lib/wine/wine64), an X server without a screen (Xvfb) and the cross
+# compilers for 32-bit and 64-bit Windows. Needs root (or sudo), asks nothing, safe to run again.
 #
 # Wine's recommended libraries come along on purpose: its X driver loads
 # XRandR/XRender/Xinerama and OpenGL at run time, GDI wants the fonts, and the
@@ -12,9 +13,11 @@ SUDO=
 export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES="
-wine wine32:i386
+wine wine32:i386 wine64
 xvfb xauth
-g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686 googletest
+g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
+g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+googletest
 cmake ninja-build
 "
 

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Runs one Windows program under Wine for CTest (the cross-build's emulator).
+# Runs one Windows program under Wine for CTest (the cross-build's emulator),
+# with the loader of the program's width in ZORV_WINE (default: wine).
 # Wine's own helper processes (services, the desktop window) outlive the
 # program and inherit its output; CTest would wait for them to close it, so
 # the output goes through a file and comes out when the program ends.
 out=$(mktemp "${TMPDIR:-/tmp}/zorv-wine-run.XXXXXX") || exit 1
-wine "$@" >"$out" 2>&1 </dev/null
+"${ZORV_WINE:-wine}" "$@" >"$out" 2>&1 </dev/null
 rc=$?
 cat "$out"
 if [ $rc -ne 0 ] && [ ! -s "$out" ]; then

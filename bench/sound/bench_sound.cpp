@@ -1,7 +1,10 @@
-// The mixer's cost for 32 voices, in isolation and in real time, and loading
-// a 10 MB WAV against SDL_LoadWAV on the same file.
+// The mixer's cost for 32 voices, in isolation and in real time, loading
+// a 10 MB WAV against SDL_LoadWAV on the same file, and refusing 64 MiB of
+// empty chunks against reading that file.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zorv_snd.h>
 
 #include <chrono>
@@ -54,6 +57,43 @@ void BM_Mix32Voices(benchmark::State& state) {
   state.counters["periods_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32Voices);
+
+// Periods of looping voices of a 22050-frame tone, one per rate given.
+void mix_voices_at(benchmark::State& state, const std::vector<winplat::DWORD>& rates) {
+  winplat::dsound::Mixer mixer(nullptr, false);
+  std::vector<unsigned char> data = tone(22050, 440);
+  std::vector<winplat::dsound::Voice> voices(rates.size());
+  for (size_t i = 0; i < voices.size(); ++i) {
+    auto& v = voices[i];
+    v.data = data.data();
+    v.size = static_cast<winplat::DWORD>(data.size());
+    v.rate = rates[i];
+    v.playing = v.looping = true;
+    mixer.add(&v);
+  }
+  std::vector<int16_t> out(kPeriod * 2);
+  for (auto _ : state) {
+    mixer.mix(out.data(), kPeriod);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// One 10 ms period of one voice at the rate given: a rate past the top of the
+// frequency range costs what the top costs.
+void BM_MixOneVoiceAtRate(benchmark::State& state) {
+  mix_voices_at(state, {static_cast<winplat::DWORD>(state.range(0))});
+}
+BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(0xFFFFFFFF);
+
+// One period of 127 voices, all at 22050 Hz (0) or each at its own rate
+// counting up from the one given.
+void BM_Mix127Voices(benchmark::State& state) {
+  std::vector<winplat::DWORD> rates;
+  for (int64_t i = 0; i < 127; ++i)
+    rates.push_back(static_cast<winplat::DWORD>(state.range(0) ? state.range(0) + i : 22050));
+  mix_voices_at(state, rates);
+}
+BENCHMARK(BM_Mix127Voices)->Arg(0)->Arg(22050)->Arg(199873);
 
 double process_seconds() {
   timespec t;
@@ -140,6 +180,42 @@ void BM_LoadSDL(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);
 }
 BENCHMARK(BM_LoadSDL)->Unit(benchmark::kMillisecond);
+
+// 64 MiB of zero bytes: 8 Mi empty chunks the loader's form search walks before
+// it answers -203, against reading the same file once in 8 KiB blocks.
+constexpr long kZeroBytes = 64L << 20;
+
+std::string zero_file() {
+  static std::string path;
+  if (path.empty()) {
+    path = write_file("zorv_bench_zeros.wav", "");
+    if (truncate(path.c_str(), kZeroBytes) != 0) path.clear();
+  }
+  return path;
+}
+
+void BM_RefuseEmptyChunks(benchmark::State& state) {
+  std::string path = zero_file();
+  setenv("ZORV_AUDIO", "null", 1);
+  zorv_snd_init(nullptr);
+  for (auto _ : state)
+    if (zorv_snd_load(path.c_str()) != -203) state.SkipWithError("not refused with -203");
+  zorv_snd_kill();
+  state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
+}
+BENCHMARK(BM_RefuseEmptyChunks)->Unit(benchmark::kMillisecond);
+
+void BM_ReadZeroFile(benchmark::State& state) {
+  std::string path = zero_file();
+  std::vector<char> block(8192);
+  for (auto _ : state) {
+    int fd = open(path.c_str(), O_RDONLY);
+    while (read(fd, block.data(), block.size()) > 0) benchmark::DoNotOptimize(block.data());
+    close(fd);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
+}
+BENCHMARK(BM_ReadZeroFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,4 @@
-# Cross-build of the 32-bit Windows DLLs with mingw-w64.
-# The posix thread model gives std::mutex and std::call_once; -static links
-# libgcc, libstdc++ and winpthread into each DLL, so a game ships nothing else.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-build of the 32-bit Windows DLLs (PE32, x86) with mingw-w64.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(ZORV_MINGW_PREFIX i686-w64-mingw32)
-find_program(CMAKE_C_COMPILER NAMES ${ZORV_MINGW_PREFIX}-gcc-posix ${ZORV_MINGW_PREFIX}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${ZORV_MINGW_PREFIX}-g++-posix ${ZORV_MINGW_PREFIX}-g++ REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${ZORV_MINGW_PREFIX}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZORV_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -2,8 +2,10 @@
 #include "state.h"
 
 #ifdef _WIN32
-static_assert(sizeof(DDSURFACEDESC) == 108, "DDSURFACEDESC");
-static_assert(sizeof(DDBLTFX) == 100, "DDBLTFX");
+// The SDK's sizes, 32-bit : 64-bit; pointer members widen and align what follows.
+constexpr bool kWin64 = sizeof(void*) == 8;
+static_assert(sizeof(DDSURFACEDESC) == (kWin64 ? 120 : 108), "DDSURFACEDESC");
+static_assert(sizeof(DDBLTFX) == (kWin64 ? 128 : 100), "DDBLTFX");
 static_assert(sizeof(DDPIXELFORMAT) == 32, "DDPIXELFORMAT");
 #endif
 

@@ -6,10 +6,12 @@
 #include "table.h"
 
 #ifdef _WIN32
+// The SDK's sizes, 32-bit : 64-bit; a socket is a handle, as wide as a pointer.
+constexpr bool kWin64 = sizeof(void*) == 8;
 static_assert(sizeof(sockaddr_in) == 16, "sockaddr_in is 16 bytes");
 static_assert(sizeof(INTERFACE_INFO) == 76, "INTERFACE_INFO is 76 bytes");
 static_assert(FD_SETSIZE == 64, "fd_set holds 64 sockets");
-static_assert(sizeof(SOCKET) == 4, "sockets are 32 bits");
+static_assert(sizeof(SOCKET) == (kWin64 ? 8 : 4), "sockets are 32 bits (64 on 64-bit)");
 #endif
 
 namespace zorv {

@@ -16,21 +16,11 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "zorv_wine.h"
 
 namespace nettest {
 
-// Wine differs from Windows in a few answers the tests check.
-inline bool running_under_wine() {
-#ifdef _WIN32
-  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-  return false;
-#endif
-}
+using zorvtest::running_under_wine;
 
 constexpr const char* kLoopback = "127.0.0.1";
 

@@ -1,18 +1,33 @@
-// The software DirectDraw and GDI answer as the platform does (the rows of
-// what was measured on the real one), each behaviour stated as a plain check.
+// What DirectDraw and GDI answer (the rows of what was measured on the real
+// platform), each behaviour stated as a plain check: the platform's own
+// answers, and the software stand-in's on Linux.
 #include <gtest/gtest.h>
 #include <zorvplat/ddraw.h>
 #include <zorvplat/gdi.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-using namespace winplat;
+#include "zorv_test_support.h"
+#include "zorv_wine.h"
+
+#ifndef _WIN32
+using namespace winplat;  // the stand-in's names; on Windows the SDK's are global
+#endif
 
 namespace {
 
-HWND window() { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000)); }
+HWND window() {
+#ifdef _WIN32
+  static HWND made = CreateWindowExA(0, "STATIC", "zplat_ddraw_tests", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+  return made;
+#else
+  return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));  // the stand-in never looks behind it
+#endif
+}
 
 ULONG refs(IUnknown* o) {
   o->AddRef();
@@ -22,7 +37,7 @@ ULONG refs(IUnknown* o) {
 class Platform : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZORV_VIDEO", "headless", 1);
+    zorvtest::set_env("ZORV_VIDEO", "headless");
     ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
     ASSERT_EQ(dd->SetCooperativeLevel(window(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
   }
@@ -72,8 +87,27 @@ class Platform : public ::testing::Test {
     return d;
   }
 
+  // The stand-in grants any size; Windows only the display's own, so there
+  // the checks ask for the screen's size.
+  HRESULT set_mode(DWORD bpp) {
+#ifdef _WIN32
+    return dd->SetDisplayMode(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), bpp);
+#else
+    return dd->SetDisplayMode(64, 48, bpp);
+#endif
+  }
+  // A row Wine answers differently is left out there; the case checks the
+  // others and then reports itself skipped, with the reasons.
+  bool left_out_under_wine(bool differs, const char* why) {
+    if (!differs || !zorvtest::running_under_wine()) return false;
+    if (left_out.find(why) == std::string::npos) left_out += (left_out.empty() ? "" : "; ") + std::string(why);
+    return true;
+  }
+  static constexpr const char* kNo24 = "Wine refuses a 24-bit display mode (E_NOTIMPL)";
+
   IDirectDraw* dd = nullptr;
   std::vector<IDirectDrawSurface*> held;
+  std::string left_out;
 };
 
 TEST_F(Platform, ExclusiveLevelNeedsAWindow) {
@@ -82,6 +116,8 @@ TEST_F(Platform, ExclusiveLevelNeedsAWindow) {
 }
 
 TEST_F(Platform, DisplayModesOfFourDepthsAndSane) {
+  if (zorvtest::running_under_wine())
+    GTEST_SKIP() << "Wine grants only the display's own sizes and refuses 24 bits per pixel";
   struct Mode {
     DWORD w, h, bpp;
     HRESULT hr;
@@ -125,7 +161,8 @@ TEST_F(Platform, PixelFormatsFollowTheDepth) {
                  {24, 0x40, 0xFF0000, 0xFF00, 0xFF},
                  {32, 0x40, 0xFF0000, 0xFF00, 0xFF}};
   for (const Format& f : formats) {
-    ASSERT_EQ(dd->SetDisplayMode(64, 48, f.bpp), DD_OK);
+    if (left_out_under_wine(f.bpp == 24, kNo24)) continue;
+    ASSERT_EQ(set_mode(f.bpp), DD_OK);
     IDirectDrawSurface* back = nullptr;
     IDirectDrawSurface* primary = chain(&back);
     for (IDirectDrawSurface* s : {primary, back, offscreen(4, 4)}) {
@@ -142,10 +179,11 @@ TEST_F(Platform, PixelFormatsFollowTheDepth) {
     back->Release();
     EXPECT_EQ(primary->Release(), 0u);
   }
+  if (!left_out.empty()) GTEST_SKIP() << left_out << "; the other rows were checked";
 }
 
 TEST_F(Platform, OffscreenSizesThatCannotBeAreRefusedUnallocated) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   const DWORD refused[][2] = {{0, 0},           {0, 16},          {10, 0},       {0x80000000u, 1},
                               {1, 0x80000000u}, {0xFFFFFFFFu, 1}, {65536, 65536}};
   for (const auto& s : refused) {
@@ -162,7 +200,7 @@ TEST_F(Platform, OffscreenSizesThatCannotBeAreRefusedUnallocated) {
 
 TEST_F(Platform, LockReportsTheRectanglesTopLeftAndTheWholeSurface) {
   for (DWORD bpp : {16u, 32u}) {
-    ASSERT_EQ(dd->SetDisplayMode(64, 48, bpp), DD_OK);
+    ASSERT_EQ(set_mode(bpp), DD_OK);
     IDirectDrawSurface* s = offscreen(64, 64);
     DDSURFACEDESC whole = lock(s, nullptr);
     EXPECT_EQ(whole.lPitch, static_cast<LONG>(64 * bpp / 8));
@@ -181,7 +219,7 @@ TEST_F(Platform, LockReportsTheRectanglesTopLeftAndTheWholeSurface) {
 }
 
 TEST_F(Platform, LockChecksItsRectangleAndRefusesASecondLock) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   IDirectDrawSurface* s = offscreen(64, 64);
   RECT bad[] = {{60, 60, 70, 70}, {0, 0, 65, 64}, {70, 70, 80, 80}, {-4, 0, 4, 4}, {10, 0, 5, 4}, {0, 10, 4, 5}};
   for (RECT& r : bad) lock(s, &r, DDERR_INVALIDPARAMS);
@@ -204,7 +242,9 @@ TEST_F(Platform, ColourFillChecksItsRectangleAndFillsInTheSurfaceFormat) {
     std::vector<uint8_t> bytes;
   } fills[] = {{8, {0x44}}, {16, {0x44, 0x33}}, {24, {0x44, 0x33, 0x22}}, {32, {0x44, 0x33, 0x22, 0x11}}};
   for (const Fill& f : fills) {
-    ASSERT_EQ(dd->SetDisplayMode(64, 48, f.bpp), DD_OK);
+    if (left_out_under_wine(f.bpp == 24, kNo24)) continue;
+    if (left_out_under_wine(f.bpp == 32, "Wine leaves the fourth byte of a 32-bit colour fill 0")) continue;
+    ASSERT_EQ(set_mode(f.bpp), DD_OK);
     IDirectDrawSurface* s = offscreen(5, 4);
     DDBLTFX fx{};
     fx.dwSize = sizeof fx;
@@ -223,11 +263,12 @@ TEST_F(Platform, ColourFillChecksItsRectangleAndFillsInTheSurfaceFormat) {
     s->Unlock(nullptr);
     EXPECT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
   }
+  if (!left_out.empty()) GTEST_SKIP() << left_out << "; the other rows were checked";
 }
 
 TEST_F(Platform, ReferenceCountsAndTheKillOrder) {
   EXPECT_EQ(refs(dd), 1u);
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   IDirectDrawSurface* back = nullptr;
   IDirectDrawSurface* primary = chain(&back);
   IDirectDrawSurface* s = offscreen(4, 4);
@@ -236,8 +277,13 @@ TEST_F(Platform, ReferenceCountsAndTheKillOrder) {
   EXPECT_EQ(refs(primary), 1u);
   EXPECT_EQ(refs(back), 2u);
   EXPECT_EQ(refs(s), 1u);
-  // Surfaces outlive the object that made them.
   EXPECT_EQ(back->Release(), 1u);
+  if (zorvtest::running_under_wine()) {
+    s->Release();
+    primary->Release();
+    GTEST_SKIP() << "Wine frees every surface with the DirectDraw object: one used afterwards faults";
+  }
+  // Surfaces outlive the object that made them.
   EXPECT_EQ(dd->Release(), 0u);
   dd = nullptr;
   lock(s, nullptr);
@@ -247,7 +293,7 @@ TEST_F(Platform, ReferenceCountsAndTheKillOrder) {
 }
 
 TEST_F(Platform, FlipSwapsThePagesAndKeepsThePointers) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   IDirectDrawSurface* back = nullptr;
   IDirectDrawSurface* primary = chain(&back);
   auto first_pixel = [this](IDirectDrawSurface* s) {
@@ -281,7 +327,7 @@ TEST_F(Platform, FlipSwapsThePagesAndKeepsThePointers) {
 }
 
 TEST_F(Platform, ADeviceContextCountsAsALock) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   IDirectDrawSurface* s = offscreen(16, 16);
   HDC dc = nullptr;
   ASSERT_EQ(s->GetDC(&dc), DD_OK);
@@ -299,9 +345,12 @@ TEST_F(Platform, TextOutDrawsInTheSurfacesFormatInsideItsBox) {
     DWORD bpp;
     uint32_t white;
   } depths[] = {{8, 0xFF}, {16, 0xFFFF}, {24, 0xFFFFFF}, {32, 0xFFFFFF}};
+  if (zorvtest::running_under_wine())
+    GTEST_SKIP() << "Wine's default font is antialiased: text pixels come in shades between its two colours";
   for (const Depth& dp : depths) {
     SCOPED_TRACE(dp.bpp);
-    ASSERT_EQ(dd->SetDisplayMode(64, 48, dp.bpp), DD_OK);
+    if (left_out_under_wine(dp.bpp == 24, kNo24)) continue;
+    ASSERT_EQ(set_mode(dp.bpp), DD_OK);
     IDirectDrawSurface* s = filled(20, 20, 0x5A5A5A5A);
     HDC dc = nullptr;
     ASSERT_EQ(s->GetDC(&dc), DD_OK);
@@ -329,10 +378,11 @@ TEST_F(Platform, TextOutDrawsInTheSurfacesFormatInsideItsBox) {
     EXPECT_GT(white, 80);
     s->Unlock(nullptr);
   }
+  if (!left_out.empty()) GTEST_SKIP() << left_out << "; the other rows were checked";
 }
 
 TEST_F(Platform, TextAlignmentAndColoursAreTheContexts) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   IDirectDrawSurface* s = offscreen(32, 32);
   HDC dc = nullptr;
   ASSERT_EQ(s->GetDC(&dc), DD_OK);
@@ -341,7 +391,6 @@ TEST_F(Platform, TextAlignmentAndColoursAreTheContexts) {
   EXPECT_EQ(SetTextAlign(dc, TA_RIGHT | TA_BOTTOM), 0u);
   EXPECT_EQ(TextOutA(dc, 32, 32, "H", 1), TRUE);  // box 24..31 x 16..31
   EXPECT_EQ(SetBkColor(nullptr, 0), CLR_INVALID);
-  EXPECT_EQ(TextOutA(dc, 0, 0, nullptr, 1), FALSE);
   EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
   DDSURFACEDESC d = lock(s, nullptr);
   auto at = [&d](int x, int y) {
@@ -356,11 +405,15 @@ TEST_F(Platform, TextAlignmentAndColoursAreTheContexts) {
     for (int x = 24; x < 32; ++x) green += at(x, y) == 0x00FF00;
   EXPECT_GT(green, 10);
   s->Unlock(nullptr);
+  if (zorvtest::running_under_wine()) GTEST_SKIP() << "Wine's TextOutA of a null string with a count succeeds";
+  ASSERT_EQ(s->GetDC(&dc), DD_OK);
+  EXPECT_EQ(TextOutA(dc, 0, 0, nullptr, 1), FALSE);
+  EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
 }
 
 // Text reaching past any edge paints exactly its box's part on the surface.
 TEST_F(Platform, TextIsClippedToTheSurface) {
-  ASSERT_EQ(dd->SetDisplayMode(64, 48, 32), DD_OK);
+  ASSERT_EQ(set_mode(32), DD_OK);
   const int spots[][2] = {{-5, -3}, {28, 30}, {-100, 0}, {40, 0}, {0, -20}, {-9, 20}, {30, -15}};
   for (const auto& spot : spots) {
     IDirectDrawSurface* s = filled(32, 32, 0x123456);

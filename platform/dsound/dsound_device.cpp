@@ -200,7 +200,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     // A playing buffer may be written one mixer period ahead of the play cursor.
     DWORD write = play;
     if (voice_.playing) {
-      DWORD ahead = voice_.play_rate() / 100 * voice_.block;
+      DWORD ahead = voice_.mix_rate() / 100 * voice_.block;
       write = static_cast<DWORD>((uint64_t{play} + ahead) % voice_.size);
     }
     if (play_cursor) *play_cursor = play;

@@ -1,19 +1,22 @@
-// The stand-in DirectSound: what it accepts and refuses, its locks, ranges and
-// play positions (in real time over the null output), and the mixer's levels.
+// What DirectSound accepts and refuses, its locks, ranges and play positions
+// (in real time): the platform's own answers, and the stand-in's over its null
+// output on Linux.
 #include <gtest/gtest.h>
 #include <zorvplat/dsound.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "mixer.h"
+#include "zorv_test_support.h"
+#include "zorv_wine.h"
+
+#ifndef _WIN32
+using namespace winplat;  // the stand-in's names; on Windows the SDK's are global
+#endif
 
 namespace {
-using namespace winplat;
 using std::chrono::milliseconds;
 
 WAVEFORMATEX format(WORD channels, DWORD rate, WORD bits, WORD tag = WAVE_FORMAT_PCM) {
@@ -27,10 +30,10 @@ WAVEFORMATEX format(WORD channels, DWORD rate, WORD bits, WORD tag = WAVE_FORMAT
   return f;
 }
 
-class StandIn : public ::testing::Test {
+class DirectSoundBuffers : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZORV_AUDIO", "null", 1);
+    zorvtest::set_env("ZORV_AUDIO", "null");
     ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);
     ASSERT_EQ(device->SetCooperativeLevel(nullptr, DSSCL_NORMAL), DS_OK);
   }
@@ -64,7 +67,7 @@ class StandIn : public ::testing::Test {
   LPDIRECTSOUND device = nullptr;
 };
 
-TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
+TEST_F(DirectSoundBuffers, RefusesWhatThePlatformRefuses) {
   struct Case {
     const char* name;
     WAVEFORMATEX f;
@@ -109,7 +112,7 @@ TEST_F(StandIn, RefusesWhatThePlatformRefuses) {
   }
 }
 
-TEST_F(StandIn, RoundsTheSizeUpToWholeBlocks) {
+TEST_F(DirectSoundBuffers, RoundsTheSizeUpToWholeBlocks) {
   const std::pair<DWORD, DWORD> sizes[] = {{4, 4}, {5, 8}, {6, 8}, {4001, 4004}, {0x0FFFFFFF, 0x10000000}};
   for (auto [asked, given] : sizes) {
     LPDIRECTSOUNDBUFFER b = make(format(2, 22050, 16), asked);
@@ -122,7 +125,7 @@ TEST_F(StandIn, RoundsTheSizeUpToWholeBlocks) {
   }
 }
 
-TEST_F(StandIn, FreshBuffersHoldSilenceAndLockInTwoRegions) {
+TEST_F(DirectSoundBuffers, FreshBuffersHoldSilenceAndLockInTwoRegions) {
   for (WORD bits : {8, 16}) {
     LPDIRECTSOUNDBUFFER b = make(format(1, 22050, bits), 4000);
     LPVOID p1 = nullptr, p2 = reinterpret_cast<LPVOID>(1);
@@ -150,7 +153,7 @@ TEST_F(StandIn, FreshBuffersHoldSilenceAndLockInTwoRegions) {
 }
 
 // Large buffers reuse the memory of released ones: it must come back as silence.
-TEST_F(StandIn, BufferAfterAReleasedOneHoldsSilence) {
+TEST_F(DirectSoundBuffers, BufferAfterAReleasedOneHoldsSilence) {
   constexpr DWORD kLarge = 5u << 20;  // past the size where huge pages are used
   const std::pair<WORD, WORD> widths[] = {{16, 16}, {16, 8}, {8, 16}, {8, 8}};
   for (auto [first, second] : widths) {
@@ -171,7 +174,7 @@ TEST_F(StandIn, BufferAfterAReleasedOneHoldsSilence) {
   }
 }
 
-TEST_F(StandIn, VolumeAndPanRanges) {
+TEST_F(DirectSoundBuffers, VolumeAndPanRanges) {
   LPDIRECTSOUNDBUFFER b = make(format(1, 22050, 16), 400);
   LONG v = 1;
   EXPECT_EQ(b->GetVolume(&v), DS_OK);
@@ -199,7 +202,7 @@ TEST_F(StandIn, VolumeAndPanRanges) {
 // 50 ms at 22050 Hz, mono 16-bit.
 constexpr DWORD kShort = 1102 * 2;
 
-TEST_F(StandIn, OncePlayedStopsAtItsEndRewound) {
+TEST_F(DirectSoundBuffers, OncePlayedStopsAtItsEndRewound) {
   LPDIRECTSOUNDBUFFER b = make(format(1, 22050, 16), kShort);
   ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
   EXPECT_EQ(status(b), DSBSTATUS_PLAYING);
@@ -209,7 +212,7 @@ TEST_F(StandIn, OncePlayedStopsAtItsEndRewound) {
   b->Release();
 }
 
-TEST_F(StandIn, LoopingWrapsAndPlayOnAPlayingBufferSwitchesMode) {
+TEST_F(DirectSoundBuffers, LoopingWrapsAndPlayOnAPlayingBufferSwitchesMode) {
   LPDIRECTSOUNDBUFFER b = make(format(1, 22050, 16), kShort);
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
   std::this_thread::sleep_for(milliseconds(200));
@@ -219,7 +222,7 @@ TEST_F(StandIn, LoopingWrapsAndPlayOnAPlayingBufferSwitchesMode) {
   b->Release();  // while playing
 }
 
-TEST_F(StandIn, StopKeepsThePositionAndPlayResumesThere) {
+TEST_F(DirectSoundBuffers, StopKeepsThePositionAndPlayResumesThere) {
   LPDIRECTSOUNDBUFFER b = make(format(1, 22050, 16), 22050 * 2);  // one second
   ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
   std::this_thread::sleep_for(milliseconds(100));
@@ -239,9 +242,13 @@ TEST_F(StandIn, StopKeepsThePositionAndPlayResumesThere) {
   b->Release();
 }
 
-TEST_F(StandIn, BufferOutlivesItsDevice) {
+TEST_F(DirectSoundBuffers, BufferOutlivesItsDevice) {
   LPDIRECTSOUNDBUFFER b = make(format(1, 22050, 16), kShort);
   ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  if (zorvtest::running_under_wine()) {
+    b->Release();
+    GTEST_SKIP() << "Wine frees every buffer with the DirectSound object: one used afterwards faults";
+  }
   device->Release();
   ASSERT_EQ(DirectSoundCreate(nullptr, &device, nullptr), DS_OK);  // for TearDown
   EXPECT_EQ(status(b), DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
@@ -249,7 +256,7 @@ TEST_F(StandIn, BufferOutlivesItsDevice) {
 }
 
 // Calls from two threads while the mixer runs: for the thread sanitizer.
-TEST_F(StandIn, CallsRaceNothingWithTheMixer) {
+TEST_F(DirectSoundBuffers, CallsRaceNothingWithTheMixer) {
   std::thread other([this] {
     for (int i = 0; i < 50; ++i) {
       LPDIRECTSOUNDBUFFER b = make(format(1, 11025, 8), 400);
@@ -269,186 +276,6 @@ TEST_F(StandIn, CallsRaceNothingWithTheMixer) {
   }
   other.join();
   b->Release();
-}
-
-TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriverAndSaysWhy) {
-  const struct {
-    const char* setting;
-    const char* said;  // on stderr, with ZORV_DEBUG=sound
-  } cases[] = {
-      {"bogus",
-       "zorv: sound: the audio stand-in refused ZORV_AUDIO=bogus: an unknown value; accepted: auto, null, "
-       "wav:PATH, sdl\n"},
-      {"wav:", "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:: that output did not open\n"},
-      {"wav:/nonexistent-folder/x.wav",
-       "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:/nonexistent-folder/x.wav: that output did not open\n"},
-  };
-  setenv("ZORV_DEBUG", "sound", 1);
-  for (const auto& c : cases) {
-    setenv("ZORV_AUDIO", c.setting, 1);
-    LPDIRECTSOUND d = reinterpret_cast<LPDIRECTSOUND>(1);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DSERR_NODRIVER) << c.setting;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
-    EXPECT_EQ(d, nullptr);
-  }
-  unsetenv("ZORV_DEBUG");
-  unsetenv("ZORV_AUDIO");
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  LPDIRECTSOUND d = nullptr;
-  ASSERT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DS_OK);  // auto without a device: null output
-  d->Release();
-}
-
-// The mixer itself, without its thread: levels, saturation, widths, rates.
-class Mixing : public ::testing::Test {
- protected:
-  static constexpr size_t kFrames = 4410;
-  dsound::Mixer mixer{nullptr, false};
-  std::vector<unsigned char> data;
-  dsound::Voice voice;
-  std::vector<int16_t> out = std::vector<int16_t>(kFrames * 2);
-
-  void start(WORD channels, WORD bits, DWORD rate, LONG volume = 0, LONG pan = 0) {
-    voice.data = data.data();
-    voice.size = static_cast<DWORD>(data.size());
-    voice.channels = channels;
-    voice.bits = bits;
-    voice.block = channels * bits / 8;
-    voice.rate = rate;
-    voice.playing = true;
-    voice.looping = true;
-    dsound::set_gains(&voice, volume, pan);
-    mixer.add(&voice);
-  }
-  void mix(size_t frames = kFrames) {
-    out.assign(frames * 2, 0);
-    mixer.mix(out.data(), frames);
-  }
-  // Root mean square of one channel over [from, to) frames, full scale 1.
-  double rms(int channel, size_t from = 0, size_t to = kFrames) const {
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += double(out[2 * i + channel]) * out[2 * i + channel];
-    return std::sqrt(sum / double(to - from)) / 32768;
-  }
-  void fill16(int16_t value, size_t samples) {
-    data.clear();
-    for (size_t i = 0; i < samples; ++i) {
-      data.push_back(static_cast<unsigned char>(value & 0xFF));
-      data.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
-    }
-  }
-  void sine16(DWORD rate, double hz, double amplitude, size_t frames) {
-    data.clear();
-    for (size_t i = 0; i < frames; ++i) {
-      auto v = static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(2 * M_PI * hz * double(i) / rate)));
-      data.push_back(static_cast<unsigned char>(v & 0xFF));
-      data.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-    }
-  }
-};
-
-double db(double ratio) { return 20 * std::log10(ratio); }
-
-TEST_F(Mixing, VolumeAndPanFollowTheDecibelLaw) {
-  struct Case {
-    LONG volume, pan;
-    double left_db, right_db;
-  };
-  const Case cases[] = {
-      {0, 0, 0, 0},      {-600, 0, -6, -6},  {-1500, 0, -15, -15},
-      {0, 1000, -10, 0}, {0, -2500, 0, -25}, {-3000, 3000, -60, -30},
-  };
-  sine16(44100, 441, 0.5, 4410);  // whole periods: the loop is seamless
-  start(1, 16, 44100);
-  mix();
-  const double reference = rms(0);
-  for (const Case& c : cases) {
-    dsound::set_gains(&voice, c.volume, c.pan);
-    mix();
-    EXPECT_NEAR(db(rms(0) / reference), c.left_db, 0.2) << c.volume << " " << c.pan;
-    EXPECT_NEAR(db(rms(1) / reference), c.right_db, 0.2) << c.volume << " " << c.pan;
-  }
-  for (LONG pan : {-10000L, 10000L}) {
-    dsound::set_gains(&voice, 0, pan);
-    mix();
-    EXPECT_EQ(rms(pan < 0 ? 1 : 0), 0.0) << pan;
-    EXPECT_NEAR(rms(pan < 0 ? 0 : 1), reference, 1e-3);
-  }
-  dsound::set_gains(&voice, -10000, 0);
-  mix();
-  EXPECT_EQ(rms(0), 0.0);
-}
-
-TEST_F(Mixing, SumSaturatesInsteadOfWrapping) {
-  for (int16_t value : {int16_t(30000), int16_t(-30000)}) {
-    fill16(value, 100);
-    start(1, 16, 44100);
-    dsound::Voice second = voice;
-    mixer.add(&second);
-    mix(100);
-    for (int16_t s : out) ASSERT_EQ(s, value > 0 ? 32767 : -32768);
-    mixer.remove(&second);
-    mixer.remove(&voice);
-  }
-}
-
-TEST_F(Mixing, EveryWidthAndChannelCountReachesStereo) {
-  struct Case {
-    const char* name;
-    std::vector<unsigned char> frame;
-    WORD channels, bits;
-    int left, right;
-  };
-  const Case cases[] = {
-      {"8-bit silence", {0x80}, 1, 8, 0, 0},
-      {"8-bit top", {0xC0, 0x40}, 2, 8, 16384, -16384},
-      {"16-bit", {0x00, 0x40, 0x00, 0xC0}, 2, 16, 16384, -16384},
-      {"24-bit", {0x00, 0x00, 0x20}, 1, 24, 8192, 8192},
-      {"32-bit", {0, 0, 0, 0x20, 0, 0, 0, 0xE0}, 2, 32, 8192, -8192},
-      // Further channels join their side 3 dB down: 4096 + 0.7071 * 8192.
-      {"4 channels", {0x00, 0x10, 0x00, 0x10, 0x00, 0x20, 0x00, 0xE0}, 4, 16, 4096 + 5793, 4096 - 5793},
-  };
-  for (const Case& c : cases) {
-    data.clear();
-    for (int i = 0; i < 16; ++i) data.insert(data.end(), c.frame.begin(), c.frame.end());
-    start(c.channels, c.bits, 44100);
-    mix(64);
-    for (size_t i = 0; i < 64; ++i) {
-      ASSERT_NEAR(out[2 * i], c.left, 1) << c.name;
-      ASSERT_NEAR(out[2 * i + 1], c.right, 1) << c.name;
-    }
-    mixer.remove(&voice);
-  }
-}
-
-TEST_F(Mixing, OtherRatesAreResampledKeepingPitchAndLevel) {
-  for (DWORD rate : {11025u, 22050u, 48000u, 96000u}) {
-    sine16(rate, 1000, 0.5, rate / 10);  // 100 whole periods
-    start(1, 16, rate);
-    mix(44100 / 10);  // let the converter settle
-    mix();
-    size_t crossings = 0;
-    for (size_t i = 1; i < kFrames; ++i) crossings += (out[2 * i - 2] < 0) != (out[2 * i] < 0);
-    EXPECT_NEAR(double(crossings), 200.0, 4.0) << rate;  // 1 kHz over 100 ms
-    EXPECT_NEAR(db(rms(0) / (0.5 / std::sqrt(2.0))), 0.0, 0.5) << rate;
-    mixer.remove(&voice);
-  }
-}
-
-TEST_F(Mixing, OnceEndsRewoundAndLoopWrapsWithoutAGap) {
-  fill16(8192, 300);
-  start(1, 16, 44100);
-  voice.looping = false;
-  mix(1000);
-  EXPECT_FALSE(voice.playing);
-  EXPECT_EQ(voice.position, 0u);
-  for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(out[2 * i], i < 300 ? 8192 : 0) << i;
-  voice.playing = voice.looping = true;
-  mix(1000);
-  EXPECT_TRUE(voice.playing);
-  EXPECT_EQ(voice.position, 100u * 2);
-  for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(out[2 * i], 8192) << i;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Mixing: each voice is read in its own width and channel count, scaled by
 // its gains and summed, per source rate, into a stereo float stream; each
-// rate's stream goes through one libsamplerate converter to the device rate;
-// the total is saturated to 16 bits.
+// rate's stream goes through one libsamplerate converter to the device rate
+// (sinc while the budget lasts, then linear); the total is saturated to 16 bits.
 #include "mixer.h"
 
 #include <samplerate.h>
@@ -18,6 +18,12 @@ namespace {
 constexpr size_t kChunkFrames = 128;  // what a converter asks for at a time
 constexpr int kIdlePeriods = 100;     // a rate's converter outlives its voices by a second
 constexpr float kSideGain = 0.70710678f;
+// What the sinc converters may cost per period, in units of one converter fed
+// at the device's rate (about 0.05 ms here): a group costs its rate over the
+// device's, at least 1. Groups beyond it get linear interpolation, which costs
+// little more than reading the frames, so that many distinct rates keep the
+// mixer in real time and its lock free for the calls.
+constexpr int kSincBudget = 64;
 
 // One sample as a float in [-1, 1).
 inline float sample_at(const unsigned char* p, WORD bits, bool is_float) {
@@ -94,6 +100,7 @@ struct RateGroup {
   DWORD rate = 0;
   double ratio = 1.0;
   SRC_STATE* converter = nullptr;  // null when the rate is the device's
+  int sinc_cost = 0;               // its share of the budget; 0 for a linear or no converter
   int idle = 0;
   float chunk[kChunkFrames * 2];
 
@@ -103,7 +110,7 @@ struct RateGroup {
 
   void mix_voices(float* out, size_t count) {
     for (Voice* v : *voices)
-      if (v->playing && v->play_rate() == rate) mix_voice(v, out, count);
+      if (v->playing && v->mix_rate() == rate) mix_voice(v, out, count);
   }
 
   static long feed(void* self, float** data) {
@@ -153,9 +160,15 @@ RateGroup* Mixer::group_for(DWORD rate) {
   // The converter's ratio range is 1/256 to 256; rates beyond it are held there.
   g->ratio = std::clamp(double(rate_) / rate, 1.0 / 256, 256.0);
   if (rate != static_cast<DWORD>(rate_)) {
+    const DWORD device = static_cast<DWORD>(rate_);
+    int cost = std::max(1, static_cast<int>((rate + device - 1) / device));
+    bool sinc = sinc_cost_ + cost <= kSincBudget;
     int error = 0;
-    g->converter = src_callback_new(&RateGroup::feed, SRC_SINC_FASTEST, audio::kChannels, &error, g.get());
+    g->converter =
+        src_callback_new(&RateGroup::feed, sinc ? SRC_SINC_FASTEST : SRC_LINEAR, audio::kChannels, &error, g.get());
     if (!g->converter) return nullptr;
+    g->sinc_cost = sinc ? cost : 0;
+    sinc_cost_ += g->sinc_cost;
   }
   groups_.push_back(std::move(g));
   return groups_.back().get();
@@ -165,10 +178,10 @@ void Mixer::mix(int16_t* out, size_t count) {
   sum_.assign(count * 2, 0.0f);
   scratch_.resize(count * 2);
   for (Voice* v : voices_)
-    if (v->playing) group_for(v->play_rate());
+    if (v->playing) group_for(v->mix_rate());
   for (auto& g : groups_) {
     bool active =
-        std::any_of(voices_.begin(), voices_.end(), [&](Voice* v) { return v->playing && v->play_rate() == g->rate; });
+        std::any_of(voices_.begin(), voices_.end(), [&](Voice* v) { return v->playing && v->mix_rate() == g->rate; });
     g->idle = active ? 0 : g->idle + 1;
     if (!g->converter) {
       g->mix_voices(sum_.data(), count);
@@ -177,7 +190,12 @@ void Mixer::mix(int16_t* out, size_t count) {
     long made = src_callback_read(g->converter, g->ratio, static_cast<long>(count), scratch_.data());
     for (long i = 0; i < made * 2; ++i) sum_[i] += scratch_[i];
   }
-  groups_.erase(std::remove_if(groups_.begin(), groups_.end(), [](auto& g) { return g->idle > kIdlePeriods; }),
+  groups_.erase(std::remove_if(groups_.begin(), groups_.end(),
+                               [&](auto& g) {
+                                 if (g->idle <= kIdlePeriods) return false;
+                                 sinc_cost_ -= g->sinc_cost;
+                                 return true;
+                               }),
                 groups_.end());
   // Saturate, never wrap.
   for (size_t i = 0; i < count * 2; ++i) {

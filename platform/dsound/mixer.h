@@ -33,6 +33,10 @@ struct Voice {
   float left = 1.0f, right = 1.0f;
 
   DWORD play_rate() const { return frequency ? frequency : rate; }
+  // The rate the mixer reads it at: a format's rate above the top of the
+  // frequency range plays at that top, as reading it faster would cost the
+  // mixer work in proportion to the rate, under its lock.
+  DWORD mix_rate() const { return play_rate() < DSBFREQUENCY_MAX ? play_rate() : DSBFREQUENCY_MAX; }
 };
 
 struct RateGroup;
@@ -56,6 +60,8 @@ class Mixer {
   // Mixes count frames of every playing voice into out (interleaved stereo);
   // caller holds lock().
   void mix(int16_t* out, size_t count);
+  // The sinc converters' share of their budget per period; caller holds lock().
+  int sinc_cost() const { return sinc_cost_; }
 
  private:
   void run();
@@ -66,6 +72,7 @@ class Mixer {
   std::mutex lock_;
   std::vector<Voice*> voices_;
   std::vector<std::unique_ptr<RateGroup>> groups_;
+  int sinc_cost_ = 0;
   std::vector<float> sum_, scratch_;
   std::atomic<bool> running_{false};
   std::thread thread_;

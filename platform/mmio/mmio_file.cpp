@@ -1,5 +1,7 @@
-// RIFF walking over a buffered stdio stream, within the bounds the chunk
-// sizes give and never past the end of the file.
+// RIFF walking over a file read through a buffer of its own, within the bounds
+// the chunk sizes give and never past the end of the file. Seeking only moves
+// the position: a search that skips empty chunks reads the file once, block by
+// block, instead of a system call per chunk.
 #include <zorvplat/mmio.h>
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace winplat {
@@ -20,25 +23,67 @@ constexpr FOURCC kList = mmioFOURCC('L', 'I', 'S', 'T');
 constexpr size_t kDefaultBuffer = 8192;
 
 struct MmioFile {
-  std::FILE* stream = nullptr;
-  uint64_t size = 0;  // of the file, taken at open
+  int fd = -1;
+  uint64_t size = 0;                        // of the file, taken at open
+  uint64_t at = 0;                          // the position reads start from
+  std::unique_ptr<unsigned char[]> buffer;  // null: unbuffered
+  size_t capacity = 0;
+  uint64_t held_from = 0;  // the file's bytes the buffer holds: [held_from, held_from + held)
+  size_t held = 0;
 };
 
 MmioFile* from_handle(HMMIO handle) { return reinterpret_cast<MmioFile*>(handle); }
 
 bool seek(MmioFile* file, uint64_t offset) {
-  return offset <= INT64_MAX && ::fseeko(file->stream, static_cast<off_t>(offset), SEEK_SET) == 0;
+  if (offset > INT64_MAX) return false;
+  file->at = offset;
+  return true;
 }
 
-uint64_t tell(MmioFile* file) {
-  off_t at = ::ftello(file->stream);
-  return at < 0 ? 0 : static_cast<uint64_t>(at);
+uint64_t tell(MmioFile* file) { return file->at; }
+
+// Reads at an offset, retrying interrupted and partial reads; the count read.
+size_t read_at(int fd, unsigned char* into, size_t count, uint64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+// Copies up to count bytes from the position onward, from the buffer where it
+// holds them; a request the buffer cannot hold goes straight into the caller's memory.
+size_t read_bytes(MmioFile* file, unsigned char* into, size_t count) {
+  size_t done = 0;
+  while (done < count && file->at < file->size) {
+    if (file->at >= file->held_from && file->at < file->held_from + file->held) {
+      size_t offset = static_cast<size_t>(file->at - file->held_from);
+      size_t n = file->held - offset < count - done ? file->held - offset : count - done;
+      std::memcpy(into + done, file->buffer.get() + offset, n);
+      done += n;
+      file->at += n;
+      continue;
+    }
+    if (!file->buffer || count - done >= file->capacity) {
+      size_t got = read_at(file->fd, into + done, count - done, file->at);
+      done += got;
+      file->at += got;
+      break;
+    }
+    file->held_from = file->at;
+    file->held = read_at(file->fd, file->buffer.get(), file->capacity, file->at);
+    if (file->held == 0) break;
+  }
+  return done;
 }
 
 // Reads exactly four little-endian bytes; false at the end of the file.
 bool read_dword(MmioFile* file, DWORD* value) {
   unsigned char b[4];
-  if (std::fread(b, 1, 4, file->stream) != 4) return false;
+  if (read_bytes(file, b, 4) != 4) return false;
   *value = static_cast<DWORD>(b[0]) | static_cast<DWORD>(b[1]) << 8 | static_cast<DWORD>(b[2]) << 16 |
            static_cast<DWORD>(b[3]) << 24;
   return true;
@@ -75,21 +120,17 @@ HMMIO mmioOpenA(LPSTR file_name, LPMMIOINFO info, DWORD flags) {
     ::close(fd);
     return nullptr;
   }
-  std::FILE* stream = ::fdopen(fd, "rb");
-  if (!stream) {
+  auto* file = new (std::nothrow) MmioFile;
+  if (file && (flags & MMIO_ALLOCBUF)) {
+    file->buffer.reset(new (std::nothrow) unsigned char[kDefaultBuffer]);
+    file->capacity = kDefaultBuffer;
+  }
+  if (!file || ((flags & MMIO_ALLOCBUF) && !file->buffer)) {
+    delete file;
     ::close(fd);
     return nullptr;
   }
-  if (flags & MMIO_ALLOCBUF)
-    std::setvbuf(stream, nullptr, _IOFBF, kDefaultBuffer);
-  else
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-  auto* file = new (std::nothrow) MmioFile;
-  if (!file) {
-    std::fclose(stream);
-    return nullptr;
-  }
-  file->stream = stream;
+  file->fd = fd;
   file->size = static_cast<uint64_t>(st.st_size);
   return reinterpret_cast<HMMIO>(file);
 }
@@ -127,7 +168,7 @@ MMRESULT mmioDescend(HMMIO handle, LPMMCKINFO chunk, LPCMMCKINFO parent, UINT fl
 LONG mmioRead(HMMIO handle, HPSTR buffer, LONG count) {
   MmioFile* file = from_handle(handle);
   if (!file || count < 0 || (!buffer && count > 0)) return -1;
-  return static_cast<LONG>(std::fread(buffer, 1, static_cast<size_t>(count), file->stream));
+  return static_cast<LONG>(read_bytes(file, reinterpret_cast<unsigned char*>(buffer), static_cast<size_t>(count)));
 }
 
 LONG mmioSeek(HMMIO handle, LONG offset, int origin) {
@@ -152,7 +193,7 @@ MMRESULT mmioAscend(HMMIO handle, LPMMCKINFO chunk, UINT flags) {
 MMRESULT mmioClose(HMMIO handle, UINT flags) {
   MmioFile* file = from_handle(handle);
   if (!file) return MMSYSERR_INVALHANDLE;
-  std::fclose(file->stream);
+  ::close(file->fd);
   delete file;
   return MMSYSERR_NOERROR;
 }

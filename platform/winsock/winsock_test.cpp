@@ -1,65 +1,20 @@
-// The Winsock stand-in answers as the platform does, case by case, on
-// 127.0.0.1: start-up counting, select's refusals, accept, resets, closing,
-// address text and the interface list.
+// Winsock's answers, case by case, on 127.0.0.1 (the platform's own, and the
+// POSIX stand-in's on Linux): start-up counting, select's refusals, accept,
+// resets, closing, address text and the interface list.
 #include <gtest/gtest.h>
 #include <zorvplat/winsock.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "winsock_fixture.h"
+#include "zorv_wine.h"
 
-// Inside the stand-in's namespace its names win over the C library's.
 namespace winplat {
 namespace {
-
-class Winsock : public ::testing::Test {
- protected:
-  void SetUp() override {
-    WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    EXPECT_EQ(data.wVersion, 0x0202);
-  }
-  void TearDown() override { WSACleanup(); }
-
-  static sockaddr_in loopback(u_short port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-  }
-  static const sockaddr* as_sa(const sockaddr_in& a) { return reinterpret_cast<const sockaddr*>(&a); }
-
-  // A listener on a port the system picked; its address in *at.
-  static SOCKET listener(sockaddr_in* at) {
-    SOCKET l = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
-    EXPECT_EQ(bind(l, as_sa(a), sizeof a), 0);
-    EXPECT_EQ(listen(l, 16), 0);
-    socklen_t length = sizeof a;
-    EXPECT_EQ(::getsockname(static_cast<int>(l), reinterpret_cast<::sockaddr*>(&a), &length), 0);
-    *at = a;
-    return l;
-  }
-  static SOCKET connected_to(const sockaddr_in& at) {
-    SOCKET c = socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(connect(c, as_sa(at), sizeof at), 0);
-    return c;
-  }
-  static int select_read(SOCKET s, long ms) {
-    fd_set set;
-    set.fd_count = 1;
-    set.fd_array[0] = s;
-    timeval t{0, static_cast<LONG>(ms * 1000)};
-    return select(0, &set, nullptr, nullptr, &t);
-  }
-};
 
 TEST(WinsockStartup, IsCountedAndNeededBeforeSockets) {
   EXPECT_EQ(socket(AF_INET, SOCK_STREAM, 0), INVALID_SOCKET);
@@ -74,19 +29,6 @@ TEST(WinsockStartup, IsCountedAndNeededBeforeSockets) {
   EXPECT_EQ(WSACleanup(), 0);
   EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
-}
-
-TEST(WinsockStartup, RaisesTheSoftDescriptorLimit) {
-  rlimit limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  if (limit.rlim_max <= 1024) GTEST_SKIP() << "hard limit too low to show it";
-  limit.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
-  WSADATA data;
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
-  EXPECT_GT(limit.rlim_cur, 1024u);
-  WSACleanup();
 }
 
 TEST(WinsockText, InetAddrReadsThePlatformsForms) {
@@ -132,14 +74,13 @@ TEST(WinsockText, InetAddrReadsThePlatformsForms) {
 }
 
 TEST(WinsockText, InetNtoaUsesPerThreadStorage) {
-  in_addr a{inet_addr("10.20.30.40")}, b{inet_addr("1.2.3.4")};
+  in_addr a = address(inet_addr("10.20.30.40")), b = address(inet_addr("1.2.3.4"));
   char* mine = inet_ntoa(a);
   std::string other;
   std::thread([&] { other = inet_ntoa(b); }).join();
   EXPECT_STREQ(mine, "10.20.30.40");
   EXPECT_EQ(other, "1.2.3.4");
-  in_addr none{INADDR_NONE};
-  EXPECT_STREQ(inet_ntoa(none), "255.255.255.255");
+  EXPECT_STREQ(inet_ntoa(address(INADDR_NONE)), "255.255.255.255");
 }
 
 TEST_F(Winsock, SelectRefusesEmptySetsInvalidAndClosedSockets) {
@@ -189,10 +130,14 @@ TEST_F(Winsock, NeverConnectedSocketIsNotReady) {
   char byte = 0;
   EXPECT_EQ(recv(s, &byte, 1, 0), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTCONN);
-  EXPECT_EQ(send(s, &byte, 1, 0), SOCKET_ERROR);
-  EXPECT_EQ(WSAGetLastError(), WSAENOTCONN);
   EXPECT_EQ(listen(s, 5), SOCKET_ERROR) << "listening needs a bound socket";
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  if (zorvtest::running_under_wine()) {
+    closesocket(s);
+    GTEST_SKIP() << "Wine's send on a never-connected socket fails with WSAECONNRESET (Windows: WSAENOTCONN)";
+  }
+  EXPECT_EQ(send(s, &byte, 1, 0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTCONN);
   closesocket(s);
 }
 
@@ -221,18 +166,6 @@ TEST_F(Winsock, NeverConnectedSocketDoesNotCutAWaitShort) {
   closesocket(l);
 }
 
-TEST_F(Winsock, SelectWorksOnDescriptorsAbove1023) {
-  sockaddr_in at;
-  SOCKET l = listener(&at);
-  int high = ::fcntl(static_cast<int>(l), F_DUPFD_CLOEXEC, 1500);
-  if (high < 0) GTEST_SKIP() << "no descriptor above 1500 available";
-  SOCKET c = connected_to(at);
-  EXPECT_EQ(select_read(static_cast<SOCKET>(high), 1000), 1);
-  ::close(high);
-  closesocket(c);
-  closesocket(l);
-}
-
 TEST_F(Winsock, AcceptAnswersAsThePlatform) {
   sockaddr_in at;
   SOCKET l = listener(&at);
@@ -245,6 +178,15 @@ TEST_F(Winsock, AcceptAnswersAsThePlatform) {
 
   SOCKET c = connected_to(at);
   ASSERT_EQ(select_read(l, 1000), 1);
+  EXPECT_EQ(accept(c, nullptr, nullptr), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL) << "not listening";
+  EXPECT_EQ(accept(INVALID_SOCKET, nullptr, nullptr), INVALID_SOCKET);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  if (zorvtest::running_under_wine()) {
+    closesocket(c);
+    closesocket(l);
+    GTEST_SKIP() << "Wine's accept drops the pending connection when the room for its address is too small";
+  }
   int short_length = 8;
   EXPECT_EQ(accept(l, reinterpret_cast<sockaddr*>(&peer), &short_length), INVALID_SOCKET);
   EXPECT_EQ(WSAGetLastError(), WSAEFAULT);
@@ -256,11 +198,6 @@ TEST_F(Winsock, AcceptAnswersAsThePlatform) {
   char byte;
   EXPECT_EQ(recv(a, &byte, 1, 0), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK) << "accepted from a non-blocking listener";
-
-  EXPECT_EQ(accept(c, nullptr, nullptr), INVALID_SOCKET);
-  EXPECT_EQ(WSAGetLastError(), WSAEINVAL) << "not listening";
-  EXPECT_EQ(accept(INVALID_SOCKET, nullptr, nullptr), INVALID_SOCKET);
-  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   closesocket(a);
   closesocket(c);
   closesocket(l);
@@ -288,6 +225,11 @@ TEST_F(Winsock, ResetConnectionFailsEveryTransferWithConnReset) {
   ASSERT_EQ(select_read(a, 1000), 1);
   ASSERT_EQ(closesocket(a), 0);  // unread bytes: the close resets
   ASSERT_EQ(select_read(c, 1000), 1);
+  if (zorvtest::running_under_wine()) {
+    closesocket(c);
+    closesocket(l);
+    GTEST_SKIP() << "Wine reads end-of-stream from a reset connection (Windows: WSAECONNRESET)";
+  }
   char buffer[8];
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(recv(c, buffer, sizeof buffer, 0), SOCKET_ERROR);
@@ -309,21 +251,6 @@ TEST_F(Winsock, RefusedConnectAndClosingAnswers) {
   EXPECT_EQ(connect(c, as_sa(at), sizeof at), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
   EXPECT_EQ(closesocket(c), 0);
-  // The address 0 and the port 0 name no remote end, even with a listener there.
-  SOCKET live = listener(&at);
-  for (bool zero_address : {true, false}) {
-    SCOPED_TRACE(zero_address ? "address 0" : "port 0");
-    sockaddr_in to = at;
-    if (zero_address)
-      to.sin_addr.s_addr = htonl(INADDR_ANY);
-    else
-      to.sin_port = 0;
-    c = socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(connect(c, as_sa(to), sizeof to), SOCKET_ERROR);
-    EXPECT_EQ(WSAGetLastError(), WSAEADDRNOTAVAIL);
-    EXPECT_EQ(closesocket(c), 0);
-  }
-  closesocket(live);
   EXPECT_EQ(closesocket(c), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
   EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
@@ -334,18 +261,49 @@ TEST_F(Winsock, RefusedConnectAndClosingAnswers) {
   // A descriptor that is not a socket is no socket to close.
   EXPECT_EQ(closesocket(0), SOCKET_ERROR);
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
-  EXPECT_NE(::fcntl(0, F_GETFD), -1) << "descriptor 0 is still open";
 }
 
+// The address 0 and the port 0 name no remote end, even with a listener there.
+TEST_F(Winsock, ConnectingToAddressOrPortZeroIsRefused) {
+  if (zorvtest::running_under_wine())
+    GTEST_SKIP() << "Wine connects to address 0 as Linux does, and refuses port 0 with WSAECONNREFUSED "
+                    "(Windows: WSAEADDRNOTAVAIL for both)";
+  sockaddr_in at;
+  SOCKET live = listener(&at);
+  for (bool zero_address : {true, false}) {
+    SCOPED_TRACE(zero_address ? "address 0" : "port 0");
+    sockaddr_in to = at;
+    if (zero_address)
+      to.sin_addr.s_addr = htonl(INADDR_ANY);
+    else
+      to.sin_port = 0;
+    SOCKET c = socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_EQ(connect(c, as_sa(to), sizeof to), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSAEADDRNOTAVAIL);
+    EXPECT_EQ(closesocket(c), 0);
+  }
+  closesocket(live);
+}
+
+// The other thread runs while this one waits on a flag alone: starting and
+// joining a thread are platform calls that may set this thread's last error.
 TEST_F(Winsock, LastErrorIsPerThread) {
-  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
-  std::thread([] {
+  std::atomic<int> step{0};
+  std::thread other([&step] {
+    while (step.load() != 1) {
+    }
     WSASetLastError(0);
     SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
     closesocket(s);
     EXPECT_EQ(WSAGetLastError(), 0);
-  }).join();
+    step.store(2);
+  });
+  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  step.store(1);
+  while (step.load() != 2) {
+  }
   EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+  other.join();
 }
 
 TEST_F(Winsock, InterfaceListGivesEveryIPv4InterfaceLoopbackFirst) {

@@ -12,7 +12,9 @@
 namespace zorv {
 
 #ifdef _WIN32
-static_assert(sizeof(DSBUFFERDESC) == 20, "the first buffer description is 20 bytes");
+// The SDK's sizes, 32-bit : 64-bit; the format pointer widens the description.
+constexpr bool kWin64 = sizeof(void*) == 8;
+static_assert(sizeof(DSBUFFERDESC) == (kWin64 ? 24 : 20), "the first buffer description is 20 bytes (24 on 64-bit)");
 static_assert(sizeof(WAVEFORMATEX) == 18, "the wave format is read as 18 bytes");
 static_assert(sizeof(MMCKINFO) == 20, "a chunk record is 20 bytes");
 #endif

@@ -196,6 +196,10 @@ TEST_F(Loading, CodesForFilesAndFormats) {
       {"24 bit", wav(1, 44100, 24, std::string(60, '\0')), 1},
       {"8 channels", wav(8, 8000, 16, std::string(64, '\0')), 1},
       {"rate 50", wav(1, 50, 16, std::string(64, '\0')), 1},
+      // Any rate but 0 is taken (Wine 8 as well), however far outside the frequency range.
+      {"rate 1", wav(1, 1, 16, std::string(64, '\0')), 1},
+      {"rate 200001", wav(1, 200001, 16, std::string(64, '\0')), 1},
+      {"rate 4294967295", with(1, 0xFFFFFFFFu, 16, 0xFFFFFFFEu, 2), 1},
       {"avi", riff("AVI ", chunk("fmt ", pcm(1, 22050, 16)) + chunk("data", "1234")), -203},
       {"ends after format", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16))), -202},
       {"data longer than file", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 1000, "ab")),

@@ -5,8 +5,10 @@
 #include <zorvfake/dsound.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "status.h"
 #include "wave_file.h"
@@ -101,6 +103,29 @@ TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
   std::string pipe = dir.file("pipe.wav");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(zorv_snd_load(pipe.c_str()), kCannotOpen);
+}
+
+// The read system calls the process has made so far; -1 where the kernel does not count them.
+long read_calls() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long value = -1;
+  while (io >> key >> value)
+    if (key == "syscr:") return value;
+  return -1;
+}
+
+TEST_F(WaveLoaderFiles, EmptyChunksAreSkippedInsideTheBuffer) {
+  // 64 MiB of zero bytes: 8 Mi empty chunks, none of them a form.
+  constexpr long kSize = 64L << 20;
+  std::string path = dir.file("zeros.wav");
+  { std::ofstream create(path); }
+  ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+  long before = read_calls();
+  if (before < 0) GTEST_SKIP() << "no read count in /proc/self/io";
+  EXPECT_EQ(zorv_snd_load(path.c_str()), -203);
+  // One read per 8 KiB of the file, and a few for the count itself.
+  EXPECT_LE(read_calls() - before, kSize / 8192 + 16);
 }
 
 TEST_F(WaveLoaderFiles, EmptyDataReachesTheBufferWithSizeZero) {

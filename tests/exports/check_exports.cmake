@@ -1,11 +1,12 @@
 # cmake -DKIND=so|dll -DTOOL=<nm|objdump> -DLIBRARY=<file> -DEXPORTS=<exports.txt>
-#       -P check_exports.cmake
+#       [-DFORMAT=<objdump's file format>] -P check_exports.cmake
 #
 # so:  `nm -D --defined-only` must list exactly the names of EXPORTS.
 # dll: `objdump -p` must list exactly those names in the export table,
 #      undecorated, and the import tables may name only Windows' own DLLs and
 #      the C runtime: a DLL that needs libstdc++/libgcc/libwinpthread beside it
-#      fails on a player's machine.
+#      fails on a player's machine. FORMAT (pei-i386, pei-x86-64) is the
+#      width the DLL must have: a game loads only DLLs of its own width.
 cmake_minimum_required(VERSION 3.20)
 foreach(v KIND TOOL LIBRARY EXPORTS)
   if(NOT DEFINED ${v})
@@ -64,7 +65,11 @@ elseif(KIND STREQUAL "dll")
   set(found "")
   set(imports "")
   set(in_names OFF)
+  set(format "")
   foreach(l IN LISTS out_lines)
+    if(l MATCHES "file format ([^ ]+)$")
+      set(format "${CMAKE_MATCH_1}")
+    endif()
     if(l MATCHES "^\\[Ordinal/Name Pointer\\] Table")
       set(in_names ON)
     elseif(in_names AND l MATCHES "^[\t ]*\\[ *[0-9]+\\] (.+)$")
@@ -95,6 +100,9 @@ elseif(KIND STREQUAL "dll")
       fail("imports ${imported}, which is not part of Windows")
     endif()
   endforeach()
+  if(DEFINED FORMAT AND NOT format STREQUAL FORMAT)
+    fail("is ${format}, not ${FORMAT}")
+  endif()
   foreach(name IN LISTS found)
     if(name MATCHES "@")
       fail("decorated export: ${name}")
@@ -127,5 +135,5 @@ list(LENGTH found count)
 message(STATUS "${libname}: ${count} exports, exactly the table")
 if(KIND STREQUAL "dll")
   list(JOIN imports ", " joined)
-  message(STATUS "${libname} imports: ${joined}")
+  message(STATUS "${libname} (${format}) imports: ${joined}")
 endif()
