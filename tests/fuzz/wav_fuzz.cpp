@@ -24,19 +24,17 @@ constexpr int kNoVerdict = 1000;
 
 bool is_id(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
-// What the stand-in's CreateSoundBuffer accepts of a PCM format.
-bool format_accepted(const uint8_t* fmt, uint32_t data_size, bool* rate_in_range) {
+// What the stand-in's CreateSoundBuffer accepts of a PCM format: any rate but 0, as the platform.
+bool format_accepted(const uint8_t* fmt, uint32_t data_size) {
   const uint32_t channels = fuzz::u16(fmt + 2), rate = fuzz::u32(fmt + 4), byte_rate = fuzz::u32(fmt + 8);
   const uint32_t align = fuzz::u16(fmt + 12), bits = fuzz::u16(fmt + 14);
-  *rate_in_range = rate >= 100 && rate <= 200000;
   if (channels == 0 || channels > 8 || bits == 0 || bits % 8 != 0 || bits > 32) return false;
   if (rate == 0 || byte_rate == 0 || align != channels * bits / 8) return false;
   return data_size >= 4 && data_size <= 0x0FFFFFFF;
 }
 
 // The loader's result for a plainly readable file (a handle is slot 1), or kNoVerdict.
-int expected_result(const uint8_t* data, size_t size, bool* rate_unsure) {
-  *rate_unsure = false;
+int expected_result(const uint8_t* data, size_t size) {
   if (size < 12 || !is_id(data, "RIFF") || !is_id(data + 8, "WAVE")) return kNoVerdict;
   const uint64_t end = std::min<uint64_t>(8 + static_cast<uint64_t>(fuzz::u32(data + 4)), size);
   uint64_t pos = 12, fmt_at = 0;
@@ -50,10 +48,7 @@ int expected_result(const uint8_t* data, size_t size, bool* rate_unsure) {
       fmt_at = body;
     } else if (fmt_at != 0 && is_id(data + pos, "data")) {
       if (body + chunk > size) return st::kCannotRead;
-      bool rate_in_range;
-      const bool accepted = format_accepted(data + fmt_at, chunk, &rate_in_range);
-      *rate_unsure = !rate_in_range;
-      return accepted ? 1 : st::kPlatformFailed;
+      return format_accepted(data + fmt_at, chunk) ? 1 : st::kPlatformFailed;
     }
     const uint64_t next = body + chunk + (chunk & 1);
     if (next > end) return kNoVerdict;  // a chunk running past its form: left to the platform
@@ -82,10 +77,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzz::scratch("input.wav");
   fuzz::write_file(path, data, size);
-  bool rate_unsure;
-  const int want = expected_result(data, size, &rate_unsure);
+  const int want = expected_result(data, size);
   const int handle = zorv_snd_load(path.c_str());
-  if (want == kNoVerdict || (rate_unsure && want == 1)) {
+  if (want == kNoVerdict) {
     FUZZ_CHECK(handle == 1 || handle == st::kPlatformFailed || handle == st::kCannotRead || handle == st::kNotPcmWave ||
                handle == st::kNoMemory);
   } else {
