@@ -51,12 +51,13 @@ function(zorv_library name)
   else()
     set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Z_EXPORTS})  # an edited list reconfigures
     set(body "{\n  global:\n")
     foreach(n IN LISTS names)
       string(APPEND body "    ${n};\n")
     endforeach()
     string(APPEND body "  local: *;\n};\n")
-    file(WRITE ${vs} "${body}")
+    file(CONFIGURE OUTPUT ${vs} CONTENT "${body}" @ONLY)  # unchanged names: nothing relinks
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
     target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}")
     # Every symbol resolved at link time; but clang links the sanitizer runtime

@@ -47,3 +47,24 @@ function(zorv_test name)
       PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
   endif()
 endfunction()
+
+# zorv_failure_says_why(<name> TEST <target> FILTER <gtest filter> AREA <area> SAID <regex>
+#                       [ENV <VAR=value>...])
+# One case of an integration test, run again to show the debug channel on both
+# targets: the failure's line on stderr with ZORV_DEBUG=<area> on Linux, and
+# under Wine through OutputDebugStringA to Wine's own debugstr channel. SAID is
+# the line without its "zorv: " prefix.
+function(zorv_failure_says_why name)
+  cmake_parse_arguments(Z "" "TEST;FILTER;AREA;SAID" "ENV" ${ARGN})
+  if(NOT TARGET ${Z_TEST})
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${Z_TEST} --gtest_filter=${Z_FILTER})
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES LABELS integration ENVIRONMENT "${Z_ENV};WINEDEBUG=+debugstr"
+      PASS_REGULAR_EXPRESSION ":debugstr:OutputDebugStringA \"${Z_SAID}" FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+  else()
+    set_tests_properties(${name} PROPERTIES LABELS integration ENVIRONMENT "${Z_ENV};ZORV_DEBUG=${Z_AREA}"
+      PASS_REGULAR_EXPRESSION "zorv: ${Z_SAID}" FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+  endif()
+endfunction()

@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   static int window_token;                    /* Linux: any non-null pointer; Windows: your HWND */
-  int frames = argc > 1 ? atoi(argv[1]) : -1; /* ./graphics 300 stops after 300 frames */
+  int frames = argc > 1 ? atoi(argv[1]) : -1; /* ./ship 300 stops after 300 frames */
   if (zorv_graph_init(&window_token) != 1 || zorv_graph_set_mode(640, 480, 32) != 1) {
     fprintf(stderr, "no 640x480x32 display\n");
     return 1;

@@ -87,12 +87,12 @@ const Case kCases[] = {
     {"sprite_off_the_back_buffer",
      [] {
        zorv_graph_create_virtual(32, 32);
-       fake::queue_result("Lock", DDERR_INVALIDRECT);
+       fake::queue_result("Lock", DDERR_INVALIDPARAMS);
      },
      [] { return zorv_graph_blit(1, 0, 0, 32, 32, 620, 460, 0); },
      kSurfaceFailed,
      {"graphics: zorv_graph_blit -3: Lock of the destination rectangle 620,460 32x32 on the 640x480 back buffer "
-      "refused: DDERR_INVALIDRECT"}},
+      "refused: DDERR_INVALIDPARAMS"}},
     {"pixel_off_the_surface",
      nullptr,
      [] { return zorv_graph_setpixel(0, 640, 2, 0); },

@@ -33,7 +33,7 @@ TEST(FakeNetLifecycle, FailedStartupLeavesTheLibraryUninitialisedAndRetryable) {
   EXPECT_EQ(zorv_net_init(), kStartupFailed);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup"}));
   EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
   EXPECT_EQ(zorv_net_init(), 42);
   EXPECT_EQ(zorv_net_kill(), 0);
 }
@@ -53,7 +53,7 @@ TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformC
   ASSERT_EQ(zorv_net_kill(), 0);
   fake::reset();
   char buffer[4] = {};
-  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
   EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
   EXPECT_EQ(zorv_connect("10.0.0.1", 80), kNotInitialised);
   EXPECT_EQ(zorv_listen(80, 5), kNotInitialised);

@@ -23,7 +23,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
   char buffer[4];
   int list[1] = {1}, count = 1;
   // Before the first init.
-  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
   EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
   EXPECT_EQ(zorv_connect(kLoopback, 80), kNotInitialised);
   EXPECT_EQ(zorv_listen(20000, 5), kNotInitialised);
@@ -42,7 +42,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
   int port = 0;
   EXPECT_EQ(nettest::listen_somewhere(5, &port), 1);
   EXPECT_EQ(zorv_net_kill(), 0);
-  EXPECT_EQ(zorv_net_kill(), -6);
+  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
   EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
 
   // Kill closed the listener: its port can be listened on again at once.

@@ -111,7 +111,7 @@ TEST_F(NetPairs, BadListsGiveMinusOneAndUnwaitableOnesMinusThree) {
   int free_handle[1] = {200};
   EXPECT_EQ(zorv_net_multiplex(free_handle, nullptr, nullptr, &one, nullptr, nullptr), kSocketFailed);
   int mixed[2] = {p[0].client, 200};
-  EXPECT_EQ(zorv_net_multiplex(nullptr, mixed, nullptr, nullptr, &two, nullptr), -3)
+  EXPECT_EQ(zorv_net_multiplex(nullptr, mixed, nullptr, nullptr, &two, nullptr), kSocketFailed)
       << "a free handle beside a ready one still fails the wait";
   EXPECT_EQ(two, 2);
   EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), kSocketFailed);
@@ -136,7 +136,7 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
     partial = partial || result < chunk;
     sent += result;
   }
-  EXPECT_EQ(result, -11) << "the connection never filled";
+  EXPECT_EQ(result, kSendFailed) << "the connection never filled";
   // Linux and Wine take part of a send; Windows itself may refuse it whole.
   bool takes_part = true;
 #ifdef _WIN32
