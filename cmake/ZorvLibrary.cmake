@@ -5,7 +5,8 @@
 # Builds one shipped library from one set of sources:
 #   <name>_impl   object library: the library code, compiled once
 #   <name>        the shared library: <name>_impl over the platform stand-in
-#                 (Linux) or the real platform (Windows, WIN32_LIBS)
+#                 (Linux) or the real platform (Windows, WIN32_LIBS); in the
+#                 browser build a static library that carries its stand-in
 #   <name>_objects static library: <name>_impl without a platform; tests link
 #                 it with a fake (zfake_<area>) or the stand-in (zplat_<area>)
 # EXPORTS names a file with one exported name per line; it is the only thing
@@ -30,12 +31,19 @@ function(zorv_library name)
     target_compile_options(${name}_impl PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   endif()
 
-  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
+  if(EMSCRIPTEN)
+    # The browser links statically: <name> carries its stand-in along.
+    add_library(${name} STATIC $<TARGET_OBJECTS:${name}_impl>)
+    target_link_libraries(${name} PUBLIC ${Z_STANDIN})
+  else()
+    add_library(${name} SHARED $<TARGET_OBJECTS:${name}_impl>)
+  endif()
   add_library(Zorv::${name} ALIAS ${name})
   target_include_directories(${name} INTERFACE
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
+  # The browser build has no shared library: nothing to export from or install.
   if(WIN32)
     # The .def file lets a Visual C++ user make an import library (lib /def);
     # the linker writes what the DLL really exports, DATA marks included.
@@ -48,7 +56,7 @@ function(zorv_library name)
       COMMAND ${CMAKE_COMMAND} -DIN=${def}.exports -DOUT=${def} -DDLL=$<TARGET_FILE_NAME:${name}>
         -P ${PROJECT_SOURCE_DIR}/cmake/ZorvDefFile.cmake
       VERBATIM)
-  else()
+  elseif(NOT EMSCRIPTEN)
     set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Z_EXPORTS})  # an edited list reconfigures
@@ -72,7 +80,7 @@ function(zorv_library name)
   set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
   if(WIN32)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" DEF ${def} LIBS_PRIVATE ${Z_WIN32_LIBS})
-  else()
+  elseif(NOT EMSCRIPTEN)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" LIBS_PRIVATE ${Z_LIBS_PRIVATE})
   endif()
 

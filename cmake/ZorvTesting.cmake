@@ -1,8 +1,9 @@
 # Test executables: GoogleTest under CTest.
 # On Linux Debian's libgtest-dev; in the Windows cross-build GoogleTest is built
 # from its sources with the cross compiler (ZORV_GTEST_SOURCE) and the tests run
-# through CMAKE_CROSSCOMPILING_EMULATOR (wine).
-if(WIN32)
+# through CMAKE_CROSSCOMPILING_EMULATOR (wine); the browser build does the
+# same with emcc and runs them under node.
+if(WIN32 OR EMSCRIPTEN)
   set(ZORV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for the cross-build")
   if(EXISTS ${ZORV_GTEST_SOURCE}/CMakeLists.txt)
     set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -31,13 +32,26 @@ function(zorv_test name)
   if(NOT ZORV_HAVE_GTEST)
     return()
   endif()
+  # In the browser build only the libraries over their stand-in are tested:
+  # the fakes' suites test the same code as the native build does.
+  if(EMSCRIPTEN AND NOT "integration" IN_LIST Z_LABELS)
+    return()
+  endif()
   add_executable(${name} ${Z_SOURCES})
   target_link_libraries(${name} PRIVATE ${Z_LIBS} GTest::gtest)
   if(NOT Z_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
-  if(WIN32)
+  if(EMSCRIPTEN)
+    # Node's own file system (the store in a real folder), memory that grows, and
+    # main on a worker, so the libraries' blocking calls and threads run as natively.
+    target_link_options(${name} PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1
+      -sPTHREAD_POOL_SIZE=8 --pre-js ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/tests/support/node_env.js)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
+  elseif(WIN32)
     target_link_options(${name} PRIVATE -static)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")

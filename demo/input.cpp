@@ -8,7 +8,8 @@
 namespace demo {
 namespace {
 int token;
-}
+int click_x = -1, click_y = -1;
+}  // namespace
 
 Window open_window() {
   Window w;
@@ -31,8 +32,21 @@ bool poll_quit() {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return true;
     if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) return true;
+    // The display's renderer has already mapped the position into game pixels.
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT) {
+      click_x = event.button.x;
+      click_y = event.button.y;
+    }
   }
   return false;
+}
+
+bool poll_click(int& x, int& y) {
+  if (click_x < 0) return false;
+  x = click_x;
+  y = click_y;
+  click_x = click_y = -1;
+  return true;
 }
 
 void close_window(Window&) {}

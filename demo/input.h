@@ -17,6 +17,9 @@ Window open_window();
 bool window_shown();
 // True once the player has closed the window or pressed Escape.
 bool poll_quit();
+// The place of the player's last click since the last call, in game pixels;
+// false when there was none. poll_quit reads the events first.
+bool poll_click(int& x, int& y);
 void close_window(Window& window);
 
 }  // namespace demo

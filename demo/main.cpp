@@ -9,6 +9,7 @@
 #include <zorvcore.h>
 #include <zorvgraph.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -20,6 +21,9 @@
 #include "link.h"
 #include "options.h"
 #include "run_folder.h"
+#ifdef __EMSCRIPTEN__
+#include "web_report.h"
+#endif
 
 namespace {
 
@@ -61,6 +65,7 @@ struct Game {
   size_t next_voice = 0;
   std::vector<Sprite> sprites;
   int runs = 0, best = 0, bounces = 0, sounds_played = 0;
+  int clicked_x = -1, clicked_y = -1;  // the last click, in game pixels
 };
 
 // The background: a tile drawn pixel by pixel, then blitted across a
@@ -154,6 +159,15 @@ bool set_up(const demo::Options& opt, Game& g) {
   set_up_sprites(opt.join_port != 0, g);
   g.window.interactive = demo::window_shown();
   return true;
+}
+
+// A click puts the first sprite's centre where the player clicked, inside the screen.
+void place(Game& g, int x, int y) {
+  g.clicked_x = x;
+  g.clicked_y = y;
+  Sprite& s = g.sprites[0];
+  s.x = std::clamp(x - kSprite / 2, 0, kWidth - kSprite);
+  s.y = std::clamp(y - kSprite / 2, 0, kHeight - kSprite);
 }
 
 void plink(Game& g, const Sprite& s) {
@@ -290,11 +304,17 @@ int main(int argc, char** argv) {
 
   Pacer pacer;
   while ((opt.frames < 0 || pacer.frames() < opt.frames) && !demo::poll_quit()) {
+    int x, y;
+    if (demo::poll_click(x, y)) place(g, x, y);
     step(g);
     draw(g, pacer.fps());
     pacer.wait();
   }
   const int status = finish(opt, folder, pacer, g);
+#ifdef __EMSCRIPTEN__
+  demo::send_report(
+      {pacer.frames(), g.runs, opt.screenshot, g.link.bytes_sent(), g.link.bytes_received(), g.clicked_x, g.clicked_y});
+#endif
 
   g.link.close();
   if (g.sound) zorv_snd_kill();

@@ -4,12 +4,12 @@
 # again. Recommends are left out, so whatever a command needs is named here:
 # xvfb-run needs xauth, the README inspects the settings with sqlite3 and
 # makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
-# dpkg-shlibdeps and file for its Depends, the fuzz seed corpora are written
-# by python3, the fuzzers (scripts/fuzz.sh) are built by clang with
-# libclang-rt's libFuzzer, llvm symbolizes their reports.
+# dpkg-shlibdeps and file for its Depends; scripts/bench.sh reads the
+# benchmarks' results with python3, which also writes the fuzz seed corpora;
+# the fuzzers (scripts/fuzz.sh) are built by clang with libclang-rt's
+# libFuzzer, and llvm symbolizes their reports.
 set -e
-SUDO=
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
+. "$(dirname "$0")/apt-missing.sh"
 
 PACKAGES="
 cmake ninja-build g++ pkg-config
@@ -26,12 +26,5 @@ doxygen
 python3 clang libclang-rt-14-dev llvm
 "
 
-missing=
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  $SUDO apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
-fi
+# shellcheck disable=SC2086
+install_missing $PACKAGES

@@ -8,9 +8,7 @@
 # XRandR/XRender/Xinerama and OpenGL at run time, GDI wants the fonts, and the
 # DirectDraw and GDI answers the stand-in follows were measured that way.
 set -e
-SUDO=
-[ "$(id -u)" -eq 0 ] || SUDO=sudo
-export DEBIAN_FRONTEND=noninteractive
+. "$(dirname "$0")/apt-missing.sh"
 
 PACKAGES="
 wine wine32:i386 wine64
@@ -21,21 +19,10 @@ googletest
 cmake ninja-build
 "
 
-updated=
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "adding the i386 architecture"
   $SUDO dpkg --add-architecture i386
-  $SUDO apt-get update -q
-  updated=1
 fi
-
-missing=
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  [ -n "$updated" ] || $SUDO apt-get update -q
-  $SUDO apt-get install -y -q -o Dpkg::Use-Pty=0 $missing
-fi
+# shellcheck disable=SC2086
+install_missing --recommends $PACKAGES
 wine --version

@@ -1,6 +1,6 @@
-// The mixer's cost for 32 voices, in isolation and in real time, loading
-// a 10 MB WAV against SDL_LoadWAV on the same file, and refusing 64 MiB of
-// empty chunks against reading that file.
+// The mixer's cost for 32 voices, in isolation and in real time, loading a
+// 10 MB WAV beside its floor (one read, one copy) and SDL_LoadWAV, and
+// refusing 64 MiB of empty chunks against reading that file.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -154,7 +155,9 @@ std::string ten_megabytes() {
   return path;
 }
 
-void BM_LoadZorvSnd(benchmark::State& state) {
+// Loads are registered as "wav load 10 MB:contender", interleaved when run
+// with random interleaving; bench/ratios.py compares them with zorv.
+void load_zorv(benchmark::State& state) {
   std::string path = ten_megabytes();
   setenv("ZORV_AUDIO", "null", 1);
   zorv_snd_init(nullptr);
@@ -166,9 +169,24 @@ void BM_LoadZorvSnd(benchmark::State& state) {
   zorv_snd_kill();
   state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);
 }
-BENCHMARK(BM_LoadZorvSnd)->Unit(benchmark::kMillisecond);
 
-void BM_LoadSDL(benchmark::State& state) {
+// The floor of a load that reads the samples into a block before the buffer
+// exists: one read of the file, one copy of its samples; both blocks reused.
+void load_floor(benchmark::State& state) {
+  std::string path = ten_megabytes();
+  std::vector<unsigned char> file(44 + 10 * 1024 * 1024), buffer(10 * 1024 * 1024);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f || std::fread(file.data(), 1, file.size(), f) != file.size()) state.SkipWithError("read failed");
+    if (f) std::fclose(f);
+    std::memcpy(buffer.data(), file.data() + 44, buffer.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);
+}
+
+// SDL_LoadWAV makes no device buffer: a reference, not a goal.
+void load_sdl(benchmark::State& state) {
   std::string path = ten_megabytes();
   for (auto _ : state) {
     SDL_AudioSpec format;
@@ -179,7 +197,6 @@ void BM_LoadSDL(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 10 * 1024 * 1024);
 }
-BENCHMARK(BM_LoadSDL)->Unit(benchmark::kMillisecond);
 
 // 64 MiB of zero bytes: 8 Mi empty chunks the loader's form search walks before
 // it answers -203, against reading the same file once in 8 KiB blocks.
@@ -219,4 +236,12 @@ BENCHMARK(BM_ReadZeroFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("wav load 10 MB:zorv", load_zorv)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("wav load 10 MB:floor", load_floor)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("wav load 10 MB:sdl", load_sdl)->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

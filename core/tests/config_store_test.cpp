@@ -237,6 +237,7 @@ TEST(ConfigStore, ThreadsShareTheStoreAndTheLastError) {
 }
 
 TEST(ConfigStore, ValuesPersistAcrossProcesses) {
+  ZORV_NEEDS_CHILD_PROCESSES();
   const std::string a = app("Persist");
   ASSERT_TRUE(wait_ok(spawn_writer(a, 0, 3)));
   for (int i = 0; i < 3; ++i) {
@@ -248,6 +249,7 @@ TEST(ConfigStore, ValuesPersistAcrossProcesses) {
 }
 
 TEST(ConfigStore, ConcurrentWritersLoseNothing) {
+  ZORV_NEEDS_CHILD_PROCESSES();
   // Writers start together on a store none of them has opened yet.
   zorvtest::set_env("XDG_CONFIG_HOME", zorvtest::scratch_dir("concurrent-store").string());
   const std::string a = app("Concurrent");

@@ -86,6 +86,7 @@ TEST_F(FileTest, FileLargerThanAnIntIsRefused) {
     std::error_code ec;
     fs::resize_file(path, 0x80000000ull, ec);  // sparse: takes no disk space
     if (ec) GTEST_SKIP() << "cannot make a 2 GiB sparse file here: " << ec.message();
+    if (fs::file_size(path, ec) != 0x80000000ull) GTEST_SKIP() << "this file system made no 2 GiB sparse file";
   }
   char* buffer = reinterpret_cast<char*>(1);
   EXPECT_EQ(zorv_readfile(path.string().c_str(), &buffer), 0);

@@ -12,6 +12,12 @@
 
 #include "zorv_test_support.h"
 
+#if !GTEST_HAS_DEATH_TEST
+// Each case runs the log in a child of its own, and WebAssembly has no child
+// processes: there the cases skip.
+#define EXPECT_EXIT(statement, predicate, regex) GTEST_SKIP() << "needs a child process, which WebAssembly lacks"
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;

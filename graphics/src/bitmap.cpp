@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "state.h"
 
@@ -32,7 +33,10 @@ const char* kind_of(const unsigned char* start) {
   return "";
 }
 
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
+// The bytes after the headers, in a block of the library's heap, or in kept
+// (grown as needed and kept for the next load) when it is given.
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault,
+                           std::vector<unsigned char>* kept = nullptr) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
     return nullptr;
@@ -61,12 +65,17 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault
     uint32_t bits = static_cast<uint32_t>(info_header[14] | info_header[15] << 8);
     if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
     if (bits == 24 || bits == 8) {
-      buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size - kHeaderBytes)));
+      const size_t data = static_cast<size_t>(size - kHeaderBytes);
+      if (kept) {
+        if (kept->size() < data) kept->resize(data);
+        buffer = kept->data();
+      } else {
+        buffer = static_cast<unsigned char*>(std::malloc(data));
+      }
       if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
-      if (buffer && std::fread(buffer, 1, static_cast<size_t>(size - kHeaderBytes), f) !=
-                        static_cast<size_t>(size - kHeaderBytes)) {
+      if (buffer && std::fread(buffer, 1, data, f) != data) {
         describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
-        std::free(buffer);
+        if (!kept) std::free(buffer);
         buffer = nullptr;
       }
       if (buffer) {
@@ -151,25 +160,27 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cau
   return true;
 }
 
-// The display pixel of one blue, green, red triple: narrowed at depth 16,
-// shifted whole at 24 and 32.
-template <bool Narrow>
-struct Converter {
-  PixelLayout l;
-  uint32_t operator()(uint32_t b, uint32_t g, uint32_t r) const {
-    if (Narrow)
-      return (narrow(r, l.red_bits) << l.red_shift) | (narrow(g, l.green_bits) << l.green_shift) |
-             (narrow(b, l.blue_bits) << l.blue_shift);
-    return (r << l.red_shift) | (g << l.green_shift) | (b << l.blue_shift);
+// The display pixel of each channel value, by channel: narrowed at depth 16,
+// shifted whole at 24 and 32; a pixel is the three entries ORed.
+struct ChannelTables {
+  uint32_t blue[256], green[256], red[256];
+  ChannelTables(const PixelLayout& l, bool narrowed) {
+    for (uint32_t v = 0; v < 256; ++v) {
+      blue[v] = (narrowed ? narrow(v, l.blue_bits) : v) << l.blue_shift;
+      green[v] = (narrowed ? narrow(v, l.green_bits) : v) << l.green_shift;
+      red[v] = (narrowed ? narrow(v, l.red_bits) : v) << l.red_shift;
+    }
   }
+  uint32_t operator()(const unsigned char* bgr) const { return blue[bgr[0]] | green[bgr[1]] | red[bgr[2]]; }
 };
 
-void store(uint8_t* d, uint32_t v, int bytes) {
-  if (bytes == 3) {
+template <int Bytes>
+void store(uint8_t* d, uint32_t v) {
+  if (Bytes == 3) {
     d[0] = static_cast<uint8_t>(v);
     d[1] = static_cast<uint8_t>(v >> 8);
     d[2] = static_cast<uint8_t>(v >> 16);
-  } else if (bytes == 2) {
+  } else if (Bytes == 2) {
     const uint16_t w = static_cast<uint16_t>(v);
     std::memcpy(d, &w, 2);
   } else {
@@ -177,20 +188,31 @@ void store(uint8_t* d, uint32_t v, int bytes) {
   }
 }
 
+const unsigned char* source_row(const Layout& in, int r) {
+  return in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+}
+
 template <int Bytes, class Pixel>
 void convert_rows(const Layout& in, uint8_t* surface, long pitch, Pixel pixel) {
   for (int r = 0; r < in.rows; ++r) {
-    const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+    const unsigned char* row = source_row(in, r);
     uint8_t* d = surface + r * pitch;
-    for (int x = 0; x < in.width; ++x) store(d + Bytes * x, pixel(row, x), Bytes);
+    for (int x = 0; x < in.width; ++x) store<Bytes>(d + Bytes * x, pixel(row, x));
   }
+}
+
+// 24-bit rows onto 24 bits in the usual layout: the file's bytes are the
+// display's, a row is one copy.
+void copy_rows(const Layout& in, uint8_t* surface, long pitch) {
+  for (int r = 0; r < in.rows; ++r)
+    std::memcpy(surface + r * pitch, source_row(in, r), 3 * static_cast<size_t>(in.width));
 }
 
 // 24-bit rows onto 32 bits in the usual layout: each pixel is its three bytes
 // and a zero, read four at a time except at a row's end.
 void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
   for (int r = 0; r < in.rows; ++r) {
-    const unsigned char* row = in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
+    const unsigned char* row = source_row(in, r);
     uint8_t* d = surface + r * pitch;
     const int last = in.width - 1;
     for (int x = 0; x < last; ++x) {
@@ -204,35 +226,41 @@ void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
   }
 }
 
-template <int Bytes, class Convert>
-void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, Convert convert) {
+template <int Bytes>
+void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, const ChannelTables& t) {
   if (bit_count == 24) {
-    convert_rows<Bytes>(in, surface, pitch, [convert](const unsigned char* row, int x) {
-      return convert(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-    });
+    convert_rows<Bytes>(in, surface, pitch, [&t](const unsigned char* row, int x) { return t(row + 3 * x); });
     return;
   }
   uint32_t lut[256];
-  for (int i = 0; i < 256; ++i)
-    lut[i] = convert(in.palette[i] & 0xFF, in.palette[i] >> 8 & 0xFF, in.palette[i] >> 16 & 0xFF);
+  for (int i = 0; i < 256; ++i) {
+    const unsigned char bgr[3] = {static_cast<unsigned char>(in.palette[i]),
+                                  static_cast<unsigned char>(in.palette[i] >> 8),
+                                  static_cast<unsigned char>(in.palette[i] >> 16)};
+    lut[i] = t(bgr);
+  }
   convert_rows<Bytes>(in, surface, pitch, [&lut](const unsigned char* row, int x) { return lut[row[x]]; });
 }
 
 // Step 8 of loading: false at a depth with no conversion.
 bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) {
   const PixelLayout& l = graph.layout;
+  const bool usual = l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0;
   switch (graph.depth) {
     case 16:
-      convert_depth<2>(in, bit_count, pixels, pitch, Converter<true>{l});
+      convert_depth<2>(in, bit_count, pixels, pitch, ChannelTables(l, true));
       return true;
     case 24:
-      convert_depth<3>(in, bit_count, pixels, pitch, Converter<false>{l});
+      if (bit_count == 24 && usual)
+        copy_rows(in, pixels, pitch);
+      else
+        convert_depth<3>(in, bit_count, pixels, pitch, ChannelTables(l, false));
       return true;
     case 32:
-      if (bit_count == 24 && l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0)
+      if (bit_count == 24 && usual)
         rows_to_xrgb(in, pixels, pitch);
       else
-        convert_depth<4>(in, bit_count, pixels, pitch, Converter<false>{l});
+        convert_depth<4>(in, bit_count, pixels, pitch, ChannelTables(l, false));
       return true;
     default:
       return false;
@@ -259,18 +287,15 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
   Cause fault;
-  unsigned char* buffer = read_bitmap(file_name, &info, &fault);
+  // The file's bytes go into a block kept from load to load: no new pages to fault in each time.
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_buffer);
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
-  if (!lay_out(buffer, info, &in, &fault)) {
-    std::free(buffer);
-    return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
-  }
+  if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
   if (graph.depth == 0) {
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
     graph.slots[h] = placeholder();
-    std::free(buffer);
     return h;
   }
 
@@ -283,17 +308,16 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   HRESULT hr = graph.directdraw->CreateSurface(&desc, &surface, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
-    std::free(buffer);
     return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d for %s refused: %s", in.width, in.rows, file_name,
                 ddraw_error(hr).text);
   }
   graph.slots[h] = surface;
+  surface_written(h);
   hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
     surface->Release();  // the handle is not returned, so the slot goes back too
     graph.slots[h] = nullptr;
-    std::free(buffer);
     return fail(__func__, kSurfaceFailed, "Lock of the new surface for %s refused: %s", file_name,
                 ddraw_error(hr).text);
   }
@@ -306,7 +330,6 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   }
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = in.rows;
-  std::free(buffer);
   if (result == kNoConversion)
     return fail(__func__, kNoConversion, "no conversion to the display depth %d, only 16, 24 and 32", graph.depth);
   return result;

@@ -13,6 +13,9 @@ typedef uint32_t u32x4 __attribute__((vector_size(16)));
 typedef uint16_t u16x8 __attribute__((vector_size(16)));
 
 // What one copy works on: both rectangles' top-left pixels and the pitches.
+// Passed by value: a copy the loops own cannot alias the pixels they store,
+// so its fields stay in registers instead of being read again after each
+// store (by reference that read ran the pixel loops at half speed).
 struct Copy {
   uint8_t* d;
   const uint8_t* s;
@@ -25,7 +28,7 @@ struct Copy {
 
 LONG add(int a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
-void copy_rows(const Copy& c) {
+void copy_rows(const Copy c) {
   size_t row = static_cast<size_t>(c.width) * c.bytes;
   if (c.backward) {
     for (int y = c.height - 1; y >= 0; --y) std::memmove(c.d + y * c.dp, c.s + y * c.sp, row);
@@ -39,7 +42,7 @@ void copy_rows(const Copy& c) {
 // Pixel by pixel, writing only what differs from the key; the order makes an
 // overlapping copy on one surface read every source pixel before it is written.
 template <int Bytes, class Value>
-void keyed_scalar(const Copy& c, Value value, uint32_t key) {
+void keyed_scalar(const Copy c, Value value, uint32_t key) {
   for (int i = 0; i < c.height; ++i) {
     int y = c.backward ? c.height - 1 - i : i;
     uint8_t* d = c.d + y * c.dp;
@@ -61,7 +64,7 @@ void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Distinct surfaces: four (32-bit) or eight (16-bit) pixels at a time. A keyed
 // lane gets its own destination value back, so the result is the scalar one.
-void keyed32(const Copy& c, uint32_t key) {
+void keyed32(const Copy c, uint32_t key) {
   if (c.same)
     return keyed_scalar<4>(
         c, [](const uint8_t* p) { return load32(p) & 0xFFFFFFu; }, key);
@@ -84,9 +87,9 @@ void keyed32(const Copy& c, uint32_t key) {
   }
 }
 
-void keyed16(const Copy& c, uint32_t key) {
-  if (c.same) return keyed_scalar<2>(c, load16, key);
+void keyed16(const Copy c, uint32_t key) {
   const uint16_t k = static_cast<uint16_t>(key);
+  if (c.same) return keyed_scalar<2>(c, load16, k);
   const u16x8 keys = {k, k, k, k, k, k, k, k};
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
@@ -107,7 +110,7 @@ void keyed16(const Copy& c, uint32_t key) {
 
 // Distinct surfaces, the usual layout: four pixels are three 32-bit words,
 // taken apart and blended back without a branch.
-void keyed24_words(const Copy& c, uint32_t key) {
+void keyed24_words(const Copy c, uint32_t key) {
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
     const uint8_t* s = c.s + y * c.sp;
@@ -138,7 +141,7 @@ void keyed24_words(const Copy& c, uint32_t key) {
   }
 }
 
-void keyed24(const Copy& c, uint32_t key) {
+void keyed24(const Copy c, uint32_t key) {
   const int rs = graph.layout.red_shift, gs = graph.layout.green_shift, bs = graph.layout.blue_shift;
   if (rs == 16 && gs == 8 && bs == 0) {
     if (!c.same) return keyed24_words(c, key);
@@ -156,7 +159,7 @@ void keyed24(const Copy& c, uint32_t key) {
       key);
 }
 
-void copy(const Copy& c, int colour_key) {
+void copy(const Copy c, int colour_key) {
   if (c.width <= 0 || c.height <= 0) return;
   if (colour_key < 0) return copy_rows(c);
   uint32_t key = static_cast<uint32_t>(colour_key);
@@ -169,6 +172,168 @@ void copy(const Copy& c, int colour_key) {
       return keyed32(c, key);
     default:
       return;  // no keyed copy at other depths
+  }
+}
+
+// The value a keyed copy compares with the key, as keyed16/24/32 read it.
+template <int Bytes>
+struct PixelValue {
+  int rs, gs, bs;
+  uint32_t operator()(const uint8_t* p) const {
+    if (Bytes == 2) return load16(p);
+    if (Bytes == 4) return load32(p) & 0xFFFFFFu;
+    return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
+            (static_cast<uint32_t>(p[0]) << bs)) &
+           0xFFFFFFu;
+  }
+};
+
+// Past this many runs for the pixels of a rectangle a run copies too little
+// to beat the pixel path: the table is kept, marked unusable.
+size_t run_cap(int width, int height) {
+  return static_cast<size_t>(width) * static_cast<size_t>(height) / 8 + static_cast<size_t>(height);
+}
+
+// Reads the rectangle's runs and keeps their pixels, packed row after row.
+template <int Bytes>
+void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
+  const PixelValue<Bytes> value{graph.layout.red_shift, graph.layout.green_shift, graph.layout.blue_shift};
+  const size_t cap = 2 * run_cap(t->width, t->height);
+  t->row_start.resize(static_cast<size_t>(t->height) + 1);
+  t->row_pixels.resize(static_cast<size_t>(t->height) + 1);
+  t->runs.clear();
+  t->run_rows.clear();
+  t->pixels.clear();
+  t->usable = false;
+  for (int y = 0; y < t->height; ++y) {
+    t->row_start[y] = static_cast<uint32_t>(t->runs.size());
+    t->row_pixels[y] = t->pixels.size();
+    const uint8_t* row = s + y * sp;
+    int x = 0;
+    while (x < t->width) {
+      while (x < t->width && value(row + x * Bytes) == key) ++x;
+      if (x == t->width) break;
+      const int begin = x;
+      while (x < t->width && value(row + x * Bytes) != key) ++x;
+      if (t->runs.size() == cap) return;
+      t->runs.push_back(static_cast<uint32_t>(begin));
+      t->runs.push_back(static_cast<uint32_t>(x));
+      t->run_rows.push_back(static_cast<uint32_t>(y));
+      t->pixels.insert(t->pixels.end(), row + begin * Bytes, row + x * Bytes);
+    }
+  }
+  t->row_start[t->height] = static_cast<uint32_t>(t->runs.size());
+  t->row_pixels[t->height] = t->pixels.size();
+  t->usable = true;
+}
+
+// Two moves of Word each, overlapping when n is less than two words.
+template <class Word>
+inline void two_moves(uint8_t* d, const uint8_t* s, uint32_t n) {
+  Word a, b;
+  std::memcpy(&a, s, sizeof a);
+  std::memcpy(&b, s + n - sizeof b, sizeof b);
+  std::memcpy(d, &a, sizeof a);
+  std::memcpy(d + n - sizeof b, &b, sizeof b);
+}
+
+// n bytes, n > 1: short runs inline, where the call to memcpy would cost more
+// than the copy.
+inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
+  struct Block {
+    uint8_t b[16];
+  };
+  if (n > 32) {
+    std::memcpy(d, s, n);
+  } else if (n >= 16) {
+    two_moves<Block>(d, s, n);
+  } else if (n >= 8) {
+    two_moves<uint64_t>(d, s, n);
+  } else if (n >= 4) {
+    two_moves<uint32_t>(d, s, n);
+  } else {
+    two_moves<uint16_t>(d, s, n);
+  }
+}
+
+// The table's runs that fall inside the copy, from its packed pixels; c
+// starts at (left, top) of the table's own rectangle. The source surface
+// holds the same pixels, its generation being the table's.
+template <int Bytes>
+void copy_runs(const RunTable& t, const Copy c, int left, int top) {
+  const uint32_t* runs = t.runs.data();
+  const uint32_t* start = t.row_start.data() + top;
+  if (left == 0 && c.width == t.width) {
+    // Whole rows: one walk over all their runs, with no loop per row around it.
+    const uint8_t* p = t.pixels.data() + t.row_pixels[top];
+    const uint32_t* row = t.run_rows.data();
+    for (uint32_t i = start[0], end = start[c.height]; i < end; i += 2) {
+      const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
+      copy_run(c.d + (row[i / 2] - top) * c.dp + runs[i] * Bytes, p, n);
+      p += n;
+    }
+    return;
+  }
+  const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);
+  for (int y = 0; y < c.height; ++y) {
+    uint8_t* d = c.d + y * c.dp;
+    const uint8_t* p = t.pixels.data() + t.row_pixels[top + y];
+    for (uint32_t i = start[y], end = start[y + 1]; i < end; i += 2) {
+      const uint32_t run_from = runs[i], run_to = runs[i + 1];
+      if (run_from >= to) break;
+      if (run_to > from) {
+        const uint32_t a = run_from > from ? run_from : from, b = run_to < to ? run_to : to;
+        copy_run(d + (a - from) * Bytes, p + (a - run_from) * Bytes, (b - a) * Bytes);
+      }
+      p += (run_to - run_from) * Bytes;
+    }
+  }
+}
+
+template <int Bytes>
+void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
+  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
+  copy(c, colour_key);
+}
+
+// A keyed copy from the surface in slot src onto another surface, source
+// rectangle sr. A table of the source's opaque runs is made at the second
+// keyed copy from an unchanged surface and used until the surface is written
+// or a copy needs another key or a rectangle outside the table's; a surface
+// written between every copy keeps the pixel path and costs no table.
+void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
+  SlotRuns& slot = graph.runs[src];
+  const bool seen = slot.keyed_at == slot.generation + 1;
+  slot.keyed_at = slot.generation + 1;
+  const int depth = graph.depth;
+  // At 16 bits only the key's low half takes part.
+  const uint32_t key = static_cast<uint32_t>(colour_key) & (depth == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+  RunTable* t = slot.table.get();
+  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && sr.left >= t->left &&
+                     sr.top >= t->top && sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
+  if (!valid && (!seen || (depth != 16 && depth != 24 && depth != 32) || c.width <= 0 || c.height <= 0))
+    return copy(c, colour_key);
+  if (!valid) {
+    if (!t) {
+      slot.table.reset(new RunTable);
+      t = slot.table.get();
+    }
+    t->generation = slot.generation;
+    t->key = key;
+    t->left = sr.left;
+    t->top = sr.top;
+    t->width = c.width;
+    t->height = c.height;
+  }
+  const int left = sr.left - t->left, top = sr.top - t->top;
+  switch (depth) {
+    case 16:
+      return keyed_by_runs<2>(t, !valid, c, colour_key, key, left, top);
+    case 24:
+      return keyed_by_runs<3>(t, !valid, c, colour_key, key, left, top);
+    default:
+      return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
   }
 }
 
@@ -241,6 +406,7 @@ int copy_within(const char* where, int handle, const RECT& sr, const RECT& dr, i
   c.bytes = b;
   c.same = true;
   c.backward = dr.top > sr.top || (dr.top == sr.top && dr.left > sr.left);
+  surface_written(handle);
   copy(c, colour_key);
   surface->Unlock(nullptr);
   return kDone;
@@ -282,13 +448,21 @@ int blit_between(const char* where, int src, int dst, int src_x, int src_y, int 
   c.height = height;
   c.bytes = graph.depth / 8;
   c.same = c.backward = false;
-  copy(c, colour_key);
+  surface_written(dst);
+  if (colour_key < 0)
+    copy(c, colour_key);
+  else
+    keyed_from(src, c, sr, colour_key);
   source->Unlock(nullptr);
   dest->Unlock(nullptr);
   return kDone;
 }
 
 }  // namespace
+
+void forget_runs() {
+  for (SlotRuns& r : graph.runs) r.table.reset();
+}
 
 extern "C" {
 
@@ -340,6 +514,7 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
     default:
       break;
   }
+  surface_written(handle);
   surface->Unlock(nullptr);
   return kDone;
 }

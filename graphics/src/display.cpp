@@ -124,6 +124,7 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   graph.width = width;
   graph.height = height;
   graph.slots[0] = back;
+  surface_written(0);
   derive_pixel_layout();
   return kDone;
 }
@@ -148,6 +149,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
     return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d refused: %s", width, height, ddraw_error(hr).text);
   }
   graph.slots[h] = surface;
+  surface_written(h);
   clear_surface(surface, 0, width, height);
   return h;
 }
@@ -155,6 +157,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
 ZORVGRAPH_API int zorv_graph_flip(void) {
   // Without a primary surface there is nothing to show, and nothing failed.
   if (!graph.initialised || graph.primary == nullptr || graph.depth == 0) return 0;
+  surface_written(0);  // the pages behind handle 0 swap, or are restored
   HRESULT r = graph.primary->Flip(nullptr, DDFLIP_WAIT);
   if (r == DD_OK) return r;
   if (r != DDERR_SURFACELOST) return fail(__func__, r, "Flip refused: %s", ddraw_error(r).text);
@@ -170,6 +173,8 @@ ZORVGRAPH_API int zorv_graph_kill(void) {
     if (holds_surface(slot)) slot->Release();
     slot = nullptr;  // placeholders go too: the table is empty after a kill
   }
+  forget_runs();
+  std::vector<unsigned char>().swap(graph.file_buffer);
   graph.back_buffer = nullptr;
   if (graph.primary) {
     graph.primary->Release();

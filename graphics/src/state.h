@@ -6,6 +6,8 @@
 #include <zorvplat/ddraw.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "report.h"
 #include "status.h"
@@ -19,6 +21,29 @@ struct PixelLayout {
   int red_shift, green_shift, blue_shift;
 };
 
+// The opaque runs of one source rectangle under one key and their pixels,
+// made by a keyed copy and good while its surface's write generation stays
+// where it was.
+struct RunTable {
+  uint64_t generation;
+  uint32_t key;
+  int left, top, width, height;
+  bool usable;                      // false: too fragmented, copies go pixel by pixel
+  std::vector<uint32_t> row_start;  // height + 1 indices into runs
+  std::vector<uint32_t> runs;       // pairs: first opaque column, one past the last, from left
+  std::vector<uint32_t> run_rows;   // the row of each pair, for one flat walk over a whole copy
+  std::vector<size_t> row_pixels;   // height + 1 offsets into pixels
+  std::vector<uint8_t> pixels;      // the runs' pixels, packed
+};
+
+// What the keyed copy knows of the surface in one slot. Every export that
+// writes a surface moves its generation.
+struct SlotRuns {
+  uint64_t generation;
+  uint64_t keyed_at;  // the generation at the last keyed copy from it, plus one; 0: none yet
+  std::unique_ptr<RunTable> table;
+};
+
 struct GraphState {
   int initialised;
   IDirectDraw* directdraw;
@@ -28,6 +53,8 @@ struct GraphState {
   int last_error;
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
+  SlotRuns runs[kSlotCount];
+  std::vector<unsigned char> file_buffer;  // load_image reads files into it; freed by kill
 };
 
 extern GraphState graph;
@@ -39,6 +66,10 @@ inline IDirectDrawSurface* placeholder() {
 inline bool holds_surface(IDirectDrawSurface* s) { return s != nullptr && s != placeholder(); }
 
 inline void store_error(HRESULT hr) { graph.last_error = -static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFFu); }
+
+// Called by every export that writes the surface in a slot (or puts a new one there).
+inline void surface_written(int handle) { ++graph.runs[handle].generation; }
+void forget_runs();
 
 int find_free_slot();
 // 0 when the library is initialised and handle names a surface, else the

@@ -52,25 +52,39 @@ struct KeyCase {
 
 class KeyedCopy : public FakeGraph, public ::testing::WithParamInterface<KeyCase> {};
 
+// Three rounds from the unchanged source: the copies after the first may go by
+// a table of its runs, and must give the same pixels.
 TEST_P(KeyedCopy, CopiesExactlyThePixelsThatDifferFromTheKey) {
   const KeyCase& k = GetParam();
   fake::set_reported_bit_count(k.reported_bits);
   display(64, 64, k.depth);
   ASSERT_EQ(zorv_graph_create_virtual(16, 4), 1);
   ASSERT_EQ(zorv_graph_create_virtual(16, 4), 2);
-  fill("surface2", 0xAB);
   for (size_t x = 0; x < k.source.size(); ++x) put("surface1", static_cast<int>(x) + 2, 1, k.source[x]);
-  fake::clear_calls();
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 2, 1, 11, 1, 3, 2, k.key), 1);
   const int bytes = k.depth / 8;
   const uint32_t untouched = 0xABABABABu >> (32 - 8 * bytes);
-  for (int x = 0; x < 16; ++x) {
-    for (int y = 0; y < 4; ++y) {
-      uint32_t want = untouched;
-      if (y == 2 && x >= 3 && x < 14 && k.copied[x - 3]) want = k.source[x - 3];
-      EXPECT_EQ(get("surface2", x, y), want) << k.name << " at " << x << "," << y;
+  for (int round = 0; round < 3; ++round) {
+    fill("surface2", 0xAB);
+    EXPECT_EQ(zorv_graph_virblit(1, 2, 2, 1, 11, 1, 3, 2, k.key), 1);
+    for (int x = 0; x < 16; ++x) {
+      for (int y = 0; y < 4; ++y) {
+        uint32_t want = untouched;
+        if (y == 2 && x >= 3 && x < 14 && k.copied[x - 3]) want = k.source[x - 3];
+        EXPECT_EQ(get("surface2", x, y), want) << k.name << " round " << round << " at " << x << "," << y;
+      }
     }
   }
+}
+
+// Within one surface the same key test holds: at 16 bits the key's low half.
+TEST_F(FakeGraph, KeyedCopyWithinOneSurfaceComparesTheKeysLowHalfAt16Bits) {
+  display(64, 64, 16);
+  ASSERT_EQ(zorv_graph_create_virtual(8, 2), 1);
+  const uint32_t row[4] = {0, 7, 0, 9};
+  for (int x = 0; x < 4; ++x) put("surface1", x, 0, row[x]);
+  for (int x = 0; x < 4; ++x) put("surface1", x, 1, 0x5555);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 4, 1, 0, 1, 0x10000), 1);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(get("surface1", x, 1), row[x] == 0 ? 0x5555u : row[x]) << x;
 }
 
 const uint32_t kMagenta24 = 0xFF00FF;
@@ -139,6 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 2, 3, 0, 5, 6, 7, 8, 9, 10, 11},
                               {false, false, false, false, false, false, false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::to_string(info.index); });
+
+// A lost back buffer comes back from Restore with other pixels: keyed copies
+// from handle 0 after the flip see those, not what it held before.
+TEST_F(FakeGraph, KeyedCopiesFromARestoredBackBufferSeeItsNewPixels) {
+  display(32, 2, 32);
+  ASSERT_EQ(zorv_graph_create_virtual(32, 2), 1);
+  for (int x = 0; x < 32; ++x) put("back", x, 0, x >= 10 && x < 20 ? 0x000000AAu + x : 0x00FF00FFu);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  fake::queue_result("Flip", winplat::DDERR_SURFACELOST);
+  zorv_graph_flip();
+  for (int x = 0; x < 32; ++x) put("back", x, 0, 0x00123456u + x);
+  fill("surface1", 0xAB);
+  ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  for (int x = 0; x < 32; ++x) EXPECT_EQ(get("surface1", x, 0), 0x00123456u + x) << x;
+}
 
 TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
   for (int depth : {8, 16, 24, 32}) {

@@ -1,94 +1,18 @@
 // The graphics library over the real platform: the headless stand-in on
 // Linux, DirectDraw itself on Windows and under Wine. 1024x768 is the mode a
 // bare Wine desktop grants.
-#include <gtest/gtest.h>
-#include <zorvgraph.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "bmp_file.h"
+#include "display_fixture.h"
 #include "status.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace {
 
 using namespace zorv::graph_status;
-
-constexpr int kWidth = 1024, kHeight = 768;
-
-zorv_window make_window() {
-#ifdef _WIN32
-  static HWND window = CreateWindowExA(0, "STATIC", "zorvgraph test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                       nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  return window;
-#else
-  static int token;  // any non-null pointer names the window
-  return &token;
-#endif
-}
-
-// A screenshot read back: pixels as 0x00RRGGBB, top row first.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-Screen capture(const std::string& name) {
-  Screen s;
-  std::string path = bmp::temp_path(name);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), 1);
-  std::vector<uint8_t> f = bmp::read_file(path);
-  if (f.size() < 54) return s;
-  s.width = static_cast<int>(bmp::u32(f, 18));
-  s.height = static_cast<int>(bmp::u32(f, 22));
-  const size_t stride = (3 * static_cast<size_t>(s.width) + 3) / 4 * 4;
-  EXPECT_EQ(f.size(), 54 + stride * s.height);
-  if (f.size() != 54 + stride * s.height) return s;
-  s.pixels.resize(static_cast<size_t>(s.width) * s.height);
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      const uint8_t* p = &f[54 + (s.height - 1 - y) * stride + 3 * x];
-      s.pixels[static_cast<size_t>(y) * s.width + x] = p[2] << 16 | p[1] << 8 | p[0];
-    }
-  return s;
-}
-
-// The colour a screenshot gives back for r, g, b at this depth: 16 bits keep
-// the top 5, 6 and 5 bits of each channel.
-uint32_t shown(int depth, uint32_t rgb) { return depth == 16 ? rgb & 0xF8FCF8 : rgb; }
-
-class Display : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(zorv_graph_init(make_window()), 1);
-    int r = zorv_graph_set_mode(kWidth, kHeight, GetParam());
-    if (r == -6) {
-      zorv_graph_set_mode(kWidth, kHeight, 32);
-      GTEST_SKIP() << "depth " << GetParam() << " refused here";
-    }
-    ASSERT_EQ(r, 1);
-  }
-  void TearDown() override { zorv_graph_kill(); }
-
-  int depth() const { return GetParam(); }
-  // A width x height surface painted with one colour.
-  int solid(int width, int height, uint32_t rgb) {
-    int h = zorv_graph_create_virtual(width, height);
-    EXPECT_GT(h, 0);
-    int value = zorv_graph_mapRGB(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, value), 1);
-    return h;
-  }
-};
 
 TEST_P(Display, DrawFlipAndScreenshotShowTheBackBuffer) {
   const int red = solid(4, 3, 0xFF0000), blue = solid(2, 2, 0x0000FF);
@@ -273,13 +197,21 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   zorvtest::set_env("ZORV_DEBUG", "graphics");
   testing::internal::CaptureStderr();
   EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown value; accepted: "
-            "auto, headless, sdl\n"
-            "zorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
+#ifdef __EMSCRIPTEN__
+  const char* window = "canvas";
+#else
+  const char* window = "sdl";
+#endif
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (zorvtest::kStderrReadable)
+    EXPECT_EQ(said, std::string("zorv: graphics: the display stand-in refused ZORV_VIDEO=no-such-backend: an unknown "
+                                "value; accepted: auto, headless, ") +
+                        window +
+                        "\nzorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
   zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
+  if (!zorvtest::kStderrReadable) GTEST_SKIP() << "results checked; the wording not: " << zorvtest::kStderrUnreadable;
 }
 #endif
 

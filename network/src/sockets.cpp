@@ -19,7 +19,7 @@ namespace zorv {
 Entry socket_table[kTableSize];
 std::atomic<int> initialised{0};
 
-int check_handle(const char* where, int handle) {
+int check_socket_handle(const char* where, int handle) {
   if (handle_valid(handle)) return 0;
   return fail(where, net_status::kBadArgument, "handle %d outside %d..%d", handle, kFirstHandle, kLastHandle);
 }
@@ -182,7 +182,7 @@ ZORVNET_API int zorv_listen(int port, int backlog) {
 
 ZORVNET_API int zorv_accept(int listening_handle) {
   if (!initialised.load(std::memory_order_acquire)) return fail(__func__, kNotInitialised, "not initialised");
-  if (int status = check_handle(__func__, listening_handle)) return status;
+  if (int status = check_socket_handle(__func__, listening_handle)) return status;
   int h = claim_free_entry(__func__);
   if (h < 0) return h;
   Entry& e = socket_table[h];
@@ -198,7 +198,7 @@ ZORVNET_API int zorv_accept(int listening_handle) {
 }
 
 ZORVNET_API int zorv_disconnect(int handle) {
-  if (int status = check_handle(__func__, handle)) return status;
+  if (int status = check_socket_handle(__func__, handle)) return status;
   Entry& e = socket_table[handle];
   // Freed before the close, and only by the caller that swapped the socket
   // out, so two disconnects of one handle close its socket once. A held entry
@@ -216,7 +216,7 @@ ZORVNET_API int zorv_disconnect(int handle) {
 }
 
 ZORVNET_API int zorv_net_chmode(int handle, int mode) {
-  if (int status = check_handle(__func__, handle)) return status;
+  if (int status = check_socket_handle(__func__, handle)) return status;
   if (mode != 0 && mode != 1)
     return fail(__func__, kBadArgument, "mode %d, only 0 (blocking) and 1 (non-blocking)", mode);
   u_long non_blocking = static_cast<u_long>(mode);

@@ -28,7 +28,7 @@ extern Entry socket_table[kTableSize];
 inline bool handle_valid(int handle) { return handle >= kFirstHandle && handle <= kLastHandle; }
 
 // 0 when the handle is in range, else the bad-argument code, reported for where.
-int check_handle(const char* where, int handle);
+int check_socket_handle(const char* where, int handle);
 
 // The socket to hand to the platform for a handle in range: a held entry has
 // none yet, so it answers like a free one.

@@ -20,8 +20,11 @@ struct Watched {
   SOCKET socket;
 };
 
+// The set's count type, whichever headers name it.
+using SetCount = decltype(fd_set::fd_count);
+
 // The platform's set capacity (64), taken from the record itself.
-constexpr u_int kSetCapacity = sizeof(fd_set::fd_array) / sizeof(fd_set::fd_array[0]);
+constexpr SetCount kSetCapacity = sizeof(fd_set::fd_array) / sizeof(fd_set::fd_array[0]);
 
 // Lists up to this many handles in all are remembered without the heap.
 constexpr int kLocalWatched = 3 * kSetCapacity;
@@ -49,7 +52,7 @@ void remember(const int* list, int n, Watched* out) {
 
 // Adds a socket unless the set already holds it or is full.
 void add_to_set(fd_set& set, SOCKET s) {
-  for (u_int i = 0; i < set.fd_count; ++i)
+  for (SetCount i = 0; i < set.fd_count; ++i)
     if (set.fd_array[i] == s) return;
   if (set.fd_count < kSetCapacity) set.fd_array[set.fd_count++] = s;
 }
@@ -72,7 +75,7 @@ int rewrite(int* list, int* count, const Watched* watched, int n, fd_set& set) {
 int check_transfer(const char* where, const void* bytes, const char* bytes_name, const char* count_name, int count,
                    int handle) {
   if (!initialised.load(std::memory_order_acquire)) return fail(where, kNotInitialised, "not initialised");
-  if (int status = check_handle(where, handle)) return status;
+  if (int status = check_socket_handle(where, handle)) return status;
   if (!bytes) return fail(where, kBadArgument, "%s is null", bytes_name);
   if (count < 1) return fail(where, kBadArgument, "%s %d below 1", count_name, count);
   return 0;

@@ -31,6 +31,8 @@ typedef std::unique_ptr<Backend> (*Opener)(const std::string& argument);
 std::unique_ptr<Backend> open_null(const std::string& argument);
 std::unique_ptr<Backend> open_wav(const std::string& argument);
 std::unique_ptr<Backend> open_sdl(const std::string& argument);
+// A browser page's AudioContext, fed from a ring in shared memory; null under node.
+std::unique_ptr<Backend> open_webaudio(const std::string& argument);
 
 constexpr int kDefaultRate = 44100;
 // The mixer hands a backend 10 ms at a time.

@@ -21,12 +21,20 @@ struct Entry {
 const Entry kBackends[] = {
     {"null", open_null},
     {"wav", open_wav},
+#ifdef ZORV_WEB
+    {"webaudio", open_webaudio},
+#else
     {"sdl", open_sdl},
+#endif
 };
 
 // What auto tries, in order: the first that opens wins, so a machine without
 // sound runs silent.
+#ifdef ZORV_WEB
+const Opener kAutoOrder[] = {open_webaudio, open_null};
+#else
 const Opener kAutoOrder[] = {open_sdl, open_null};
+#endif
 
 // The stand-in's refusal, on the sound area of the debug channel.
 void report(const std::string& value, const std::string& cause) {

@@ -1,6 +1,8 @@
 // Software DirectDraw: display modes, surfaces in system memory, locks,
 // colour fills, page flips and device contexts. The front page goes to the
 // display backend (display.h) on every flip and whenever it is drawn on.
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "dc.h"
 #include "ddraw_defaults.h"
 #include "display.h"
+#include "page_memory.h"
 
 namespace winplat {
 namespace {
@@ -71,17 +74,54 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
   return empty_ok || (r.right > r.left && r.bottom > r.top);
 }
 
+// Zeroed pixel memory. Large surfaces (2 MiB and more) take the pages of one
+// released before when there is one: a fresh page costs a fault and a
+// clearing by the system, far more than clearing a warm one. Smaller ones
+// stay with calloc, where a 256 KiB copy between two page-aligned mappings
+// ran memcpy at three quarters of its speed.
+class SurfaceMemory {
+ public:
+  explicit SurfaceMemory(size_t size) {
+    if (size < kLarge) {
+      mapping_.map = static_cast<unsigned char*>(std::calloc(size, 1));
+      return;
+    }
+    const size_t pages = (size + 4095) & ~size_t{4095};
+    mapping_ = take_kept_mapping(pages);
+    if (mapping_.map) {
+      std::memset(mapping_.map, 0, size);
+      return;
+    }
+    void* p = ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) mapping_ = Mapping{static_cast<unsigned char*>(p), pages};
+  }
+  ~SurfaceMemory() {
+    if (mapping_.size)
+      keep_mapping(mapping_);
+    else
+      std::free(mapping_.map);
+  }
+  SurfaceMemory(const SurfaceMemory&) = delete;
+  SurfaceMemory& operator=(const SurfaceMemory&) = delete;
+  uint8_t* get() const { return mapping_.map; }
+
+ private:
+  static constexpr size_t kLarge = size_t{2} << 20;
+  Mapping mapping_;  // size 0: from calloc
+};
+
 class Surface final : public SurfaceDefaults {
  public:
   Surface(std::shared_ptr<Display> display, DWORD caps, DWORD width, DWORD height, DWORD bpp, long pitch,
-          uint8_t* pixels)
+          uint8_t* pixels, std::unique_ptr<SurfaceMemory> pages)
       : display_(std::move(display)),
         caps_(caps),
         width_(width),
         height_(height),
         bpp_(bpp),
         pitch_(pitch),
-        pixels_(pixels) {}
+        pixels_(pixels),
+        pages_(std::move(pages)) {}
 
   // Memory for width x height at bpp, rows rounded up to 8 bytes, zeroed;
   // null when the size is refused (result in *hr).
@@ -96,13 +136,15 @@ class Surface final : public SurfaceDefaults {
       *hr = DDERR_INVALIDPARAMS;
       return nullptr;
     }
-    uint8_t* pixels = static_cast<uint8_t*>(std::calloc(pitch * height, 1));
+    auto pages = std::make_unique<SurfaceMemory>(pitch * height);
+    uint8_t* pixels = pages->get();
     if (!pixels) {
       *hr = DDERR_OUTOFMEMORY;
       return nullptr;
     }
     *hr = DD_OK;
-    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels);
+    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels,
+                       std::move(pages));
   }
 
   void attach_back(Surface* back) {
@@ -142,6 +184,7 @@ class Surface final : public SurfaceDefaults {
     if (target && target != back_) return DDERR_INVALIDPARAMS;
     if (back_->locked_ || back_->dc_) return DDERR_SURFACEBUSY;
     std::swap(pixels_, back_->pixels_);
+    std::swap(pages_, back_->pages_);
     present(true);
     return DD_OK;
   }
@@ -223,7 +266,6 @@ class Surface final : public SurfaceDefaults {
     }
     if (front_) front_->back_ = nullptr;
     if (caps_ & DDSCAPS_PRIMARYSURFACE) display_->primary_exists = false;
-    std::free(pixels_);
   }
 
   bool is_primary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
@@ -253,8 +295,9 @@ class Surface final : public SurfaceDefaults {
   DWORD width_, height_, bpp_;
   long pitch_;
   uint8_t* pixels_;
-  Surface* back_ = nullptr;   // primary: the attached back buffer (one reference)
-  Surface* front_ = nullptr;  // back buffer: its primary
+  std::unique_ptr<SurfaceMemory> pages_;  // where pixels_ lives
+  Surface* back_ = nullptr;               // primary: the attached back buffer (one reference)
+  Surface* front_ = nullptr;              // back buffer: its primary
   bool locked_ = false, locked_for_writing_ = false;
   HDC dc_ = nullptr;
 };

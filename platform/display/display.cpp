@@ -20,11 +20,19 @@ struct Entry {
 // Add a backend here: its name and its opener.
 const Entry kBackends[] = {
     {"headless", open_headless},
+#ifdef ZORV_WEB
+    {"canvas", open_canvas},
+#else
     {"sdl", open_sdl},
+#endif
 };
 
 // What auto tries, in order: the first that opens wins; headless always does.
+#ifdef ZORV_WEB
+const Opener kAutoOrder[] = {open_canvas, open_headless};
+#else
 const Opener kAutoOrder[] = {open_sdl_announced, open_headless};
+#endif
 
 // The stand-in's refusal, on the graphics area of the debug channel.
 void report(const char* value, const char* cause) {

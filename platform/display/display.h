@@ -38,6 +38,8 @@ std::unique_ptr<Backend> open_sdl();
 // A window only on a display the environment announces (DISPLAY, WAYLAND_DISPLAY):
 // nothing else is probed, so a headless machine loads no display client.
 std::unique_ptr<Backend> open_sdl_announced();
+// The browser page's canvas (element id "canvas"); null under node, which has no page.
+std::unique_ptr<Backend> open_canvas();
 
 }  // namespace display
 }  // namespace winplat

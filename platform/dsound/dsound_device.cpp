@@ -2,8 +2,6 @@
 // buffers, and the checks and answers of the platform.
 #include <zorvplat/dsound.h>
 
-#include <sys/mman.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "mixer.h"
+#include "page_memory.h"
 
 namespace winplat {
 namespace dsound {
@@ -45,110 +44,9 @@ void report_format(const WAVEFORMATEX& f) {
   OutputDebugStringA(text);
 }
 
-constexpr size_t kHugePage = size_t{2} << 20;
-
-// A mapping of sample memory, map_ being what mmap returned.
-struct Mapping {
-  unsigned char* map = nullptr;
-  size_t size = 0;
-};
-
-// Large mappings of released buffers, kept for the next ones: clearing warm
-// pages costs less than faulting in fresh huge pages. Bounded in bytes.
-class KeptMappings {
- public:
-  static KeptMappings& instance() {
-    static auto* kept = new KeptMappings;  // never destroyed: buffers may be released at exit
-    return *kept;
-  }
-  // One kept mapping of at least size bytes and at most a quarter more; map null when none.
-  Mapping take(size_t size) {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (size_t i = 0; i < kept_.size(); ++i) {
-      if (kept_[i].size < size || kept_[i].size - size > size / 4) continue;
-      Mapping m = kept_[i];
-      kept_.erase(kept_.begin() + static_cast<long>(i));
-      bytes_ -= m.size;
-      return m;
-    }
-    return {};
-  }
-  // Keeps m, unmapping the oldest kept ones to stay within the bound.
-  void keep(Mapping m) {
-    std::vector<Mapping> dropped;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (m.size <= kLimit) {
-        kept_.push_back(m);
-        bytes_ += m.size;
-      } else {
-        dropped.push_back(m);
-      }
-      while (bytes_ > kLimit) {
-        dropped.push_back(kept_.front());
-        bytes_ -= kept_.front().size;
-        kept_.erase(kept_.begin());
-      }
-    }
-    for (const Mapping& d : dropped) ::munmap(d.map, d.size);
-  }
-
- private:
-  static constexpr size_t kLimit = size_t{64} << 20;
-  std::mutex lock_;
-  std::vector<Mapping> kept_;
-  size_t bytes_ = 0;
-};
-
-// Sample memory straight from the system, filled with the silence byte.
-// Fresh pages are already zero, the silence of 16-bit and wider samples.
-class SampleMemory {
- public:
-  SampleMemory(size_t size, unsigned char silence) : size_(size ? size : 1) {
-    // Large buffers ask for huge pages: a few page faults instead of thousands.
-    large_ = size_ >= kHugePage;
-    const size_t whole = (size_ + kHugePage - 1) & ~(kHugePage - 1);
-    mapping_.size = large_ ? whole + kHugePage : size_;
-    bool fresh = true;
-    if (large_) {
-      mapping_ = KeptMappings::instance().take(whole + kHugePage);
-      fresh = !mapping_.map;
-      if (fresh) mapping_.size = whole + kHugePage;
-    }
-    if (fresh) {
-      void* p = ::mmap(nullptr, mapping_.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p == MAP_FAILED) return;
-      mapping_.map = static_cast<unsigned char*>(p);
-    }
-    bytes_ = mapping_.map;
-    if (large_) {
-      auto at = (reinterpret_cast<uintptr_t>(mapping_.map) + kHugePage - 1) & ~(kHugePage - 1);
-      bytes_ = reinterpret_cast<unsigned char*>(at);
-      if (fresh) ::madvise(bytes_, whole, MADV_HUGEPAGE);
-    }
-    if (!fresh || silence) std::memset(bytes_, silence, size_);
-  }
-  ~SampleMemory() {
-    if (!mapping_.map) return;
-    if (large_)
-      KeptMappings::instance().keep(mapping_);
-    else
-      ::munmap(mapping_.map, mapping_.size);
-  }
-  SampleMemory(const SampleMemory&) = delete;
-  SampleMemory& operator=(const SampleMemory&) = delete;
-  unsigned char* get() const { return bytes_; }
-
- private:
-  size_t size_;
-  bool large_ = false;
-  Mapping mapping_;
-  unsigned char* bytes_ = nullptr;
-};
-
 class SoundBuffer final : public IDirectSoundBuffer {
  public:
-  SoundBuffer(std::shared_ptr<Mixer> mixer, const DSBUFFERDESC& desc, std::unique_ptr<SampleMemory> data)
+  SoundBuffer(std::shared_ptr<Mixer> mixer, const DSBUFFERDESC& desc, std::unique_ptr<PageMemory> data)
       : mixer_(std::move(mixer)), flags_(desc.dwFlags | DSBCAPS_LOCSOFTWARE), data_(std::move(data)) {
     std::memcpy(&format_, desc.lpwfxFormat, sizeof format_);
     format_.cbSize = 0;
@@ -319,7 +217,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
 
   std::shared_ptr<Mixer> mixer_;
   DWORD flags_;
-  std::unique_ptr<SampleMemory> data_;
+  std::unique_ptr<PageMemory> data_;
   WAVEFORMATEX format_;
   Voice voice_;
   std::atomic<ULONG> references_{1};
@@ -356,7 +254,7 @@ class Device final : public IDirectSound {
     // The asked size is checked; rounding up to whole blocks may then pass DSBSIZE_MAX.
     if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
     const unsigned char silence = desc->lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0;
-    auto data = std::make_unique<SampleMemory>(SoundBuffer::rounded_size(*desc), silence);
+    auto data = std::make_unique<PageMemory>(SoundBuffer::rounded_size(*desc), silence);
     if (!data->get()) return DSERR_OUTOFMEMORY;
     *out = new SoundBuffer(mixer_, *desc, std::move(data));
     return DS_OK;

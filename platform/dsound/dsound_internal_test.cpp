@@ -8,18 +8,24 @@
 #include <vector>
 
 #include "mixer.h"
+#include "zorv_test_support.h"
 
 namespace {
 using namespace winplat;
 
 TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriverAndSaysWhy) {
+#ifdef __EMSCRIPTEN__
+#define ZORV_SOUND_OUT "webaudio"
+#else
+#define ZORV_SOUND_OUT "sdl"
+#endif
   const struct {
     const char* setting;
     const char* said;  // on stderr, with ZORV_DEBUG=sound
   } cases[] = {
       {"bogus",
        "zorv: sound: the audio stand-in refused ZORV_AUDIO=bogus: an unknown value; accepted: auto, null, "
-       "wav:PATH, sdl\n"},
+       "wav:PATH, " ZORV_SOUND_OUT "\n"},
       {"wav:", "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:: that output did not open\n"},
       {"wav:/nonexistent-folder/x.wav",
        "zorv: sound: the audio stand-in refused ZORV_AUDIO=wav:/nonexistent-folder/x.wav: that output did not open\n"},
@@ -30,7 +36,8 @@ TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriverAndSaysWhy) {
     LPDIRECTSOUND d = reinterpret_cast<LPDIRECTSOUND>(1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DSERR_NODRIVER) << c.setting;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (zorvtest::kStderrReadable) EXPECT_EQ(said, c.said);
     EXPECT_EQ(d, nullptr);
   }
   unsetenv("ZORV_DEBUG");
@@ -39,6 +46,7 @@ TEST(StandInOutput, UnknownOrUnopenableOutputMeansNoDriverAndSaysWhy) {
   LPDIRECTSOUND d = nullptr;
   ASSERT_EQ(DirectSoundCreate(nullptr, &d, nullptr), DS_OK);  // auto without a device: null output
   d->Release();
+  if (!zorvtest::kStderrReadable) GTEST_SKIP() << "results checked; the wording not: " << zorvtest::kStderrUnreadable;
 }
 
 // The mixer itself, without its thread: levels, saturation, widths, rates.

@@ -5,8 +5,13 @@
 // compare case-insensitively (ASCII), data are stored as the caller's bytes.
 // Every change is one transaction, committed with synchronous=FULL before
 // the call returns; several processes share the file under SQLite's locks.
+// In a browser page the file lives in memory over IndexedDB: each committed
+// change asks the page to write it out (Module.zorvPersist, demo/web/shell.html).
 #include <zorvplat/registry.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -98,6 +103,15 @@ LONG code_of(int rc) {
 }
 
 int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// After a committed change: the page, where there is one, keeps it for good.
+void committed() {
+#ifdef __EMSCRIPTEN__
+  MAIN_THREAD_EM_ASM({
+    if (Module.zorvPersist) Module.zorvPersist();
+  });
+#endif
+}
 
 // Opens the store on first use; safe when several processes create it at once.
 LONG ensure_store() {
@@ -249,6 +263,7 @@ LONG open_or_create(HKEY key, LPCSTR sub_key, bool create, PHKEY result, LPDWORD
     exec("ROLLBACK");
     return status;
   }
+  if (created) committed();
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   return hand_out(id, result);
 }
@@ -283,7 +298,9 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYT
   else
     sqlite3_bind_zeroblob(up.stmt, 4, 0);
   int rc = sqlite3_step(up.stmt);
-  return rc == SQLITE_DONE ? ERROR_SUCCESS : code_of(rc);
+  if (rc != SQLITE_DONE) return code_of(rc);
+  committed();
+  return ERROR_SUCCESS;
 }
 
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 // The platform's values, captured before the system headers define macros of
 // the same names.
@@ -51,8 +52,57 @@ constexpr winplat::u_long kIffMulticast = winplat::IFF_MULTICAST;
 #undef ntohs
 #undef ntohl
 
+// The system's values, taken here, outside the platform's namespace whose
+// constants share their names; glibc has them as enumerators, musl (the
+// browser build's C library) as macros.
+namespace {
+namespace sys {
+constexpr int kSockStream = SOCK_STREAM;
+constexpr int kSockDgram = SOCK_DGRAM;
+constexpr int kIpprotoTcp = IPPROTO_TCP;
+constexpr unsigned kIffUp = IFF_UP;
+constexpr unsigned kIffBroadcast = IFF_BROADCAST;
+constexpr unsigned kIffLoopback = IFF_LOOPBACK;
+constexpr unsigned kIffPointToPoint = IFF_POINTOPOINT;
+constexpr unsigned kIffMulticast = IFF_MULTICAST;
+}  // namespace sys
+}  // namespace
+
 namespace winplat {
 namespace {
+
+// Emscripten's sockets are WebSockets served from the page's main thread:
+// connect never waits, recv, send and accept never block, and poll returns
+// at once whatever its timeout. There the waits a socket in blocking mode
+// makes on the platform are made here, polling while the main thread works.
+#ifdef __EMSCRIPTEN__
+constexpr bool kEmulatedWaits = true;
+#else
+constexpr bool kEmulatedWaits = false;
+#endif
+constexpr auto kPollStep = std::chrono::milliseconds(2);
+
+// poll() that keeps to its timeout (negative: none) where the system's does not.
+int wait_poll(::pollfd* fds, nfds_t count, int timeout_ms) {
+  if (!kEmulatedWaits) return ::poll(fds, count, timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const int ready = ::poll(fds, count, 0);
+    if (ready != 0 || timeout_ms == 0) return ready;
+    if (timeout_ms > 0 && std::chrono::steady_clock::now() >= deadline) return 0;
+    std::this_thread::sleep_for(kPollStep);
+  }
+}
+
+// After a call on fd failed with error: true once a blocking socket is ready
+// for events where the system would not have waited, so the call is made again.
+bool waited(int fd, short events, int error) {
+  if (!kEmulatedWaits || (error != EAGAIN && error != EWOULDBLOCK && error != EINPROGRESS)) return false;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK)) return false;
+  ::pollfd one = {fd, events, 0};
+  return wait_poll(&one, 1, -1) > 0;
+}
 
 std::atomic<int> startup_count{0};
 thread_local int last_error = 0;
@@ -254,7 +304,7 @@ SOCKET new_socket(int af, int type, int protocol) {
   if (!started()) return fail_socket(WSANOTINITIALISED);
   if (af != win::kAfInet) return fail_socket(WSAEAFNOSUPPORT);
   if (type != win::kSockStream && type != win::kSockDgram) return fail_socket(WSAESOCKTNOSUPPORT);
-  int fd = ::socket(AF_INET, (type == win::kSockStream ? ::SOCK_STREAM : ::SOCK_DGRAM) | SOCK_CLOEXEC, protocol);
+  int fd = ::socket(AF_INET, (type == win::kSockStream ? sys::kSockStream : sys::kSockDgram) | SOCK_CLOEXEC, protocol);
   if (fd < 0) return fail_socket(wsa_error_of(errno));
   set_kind(fd, type == win::kSockStream ? kFreshTcp : kOther);
   return static_cast<SOCKET>(fd);
@@ -265,7 +315,7 @@ SOCKET new_socket(int af, int type, int protocol) {
 bool was_reset(int fd) {
   struct tcp_info info;
   socklen_t length = sizeof info;
-  if (::getsockopt(fd, ::IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return false;
+  if (::getsockopt(fd, sys::kIpprotoTcp, TCP_INFO, &info, &length) != 0) return false;
   return kind_of(fd) == kEngaged && info.tcpi_state == TCP_CLOSE;
 }
 
@@ -366,11 +416,11 @@ int keep_ready(fd_set* set, const PollList& list, const int* where, Ready ready)
 
 u_long interface_flags(unsigned int flags) {
   u_long out = 0;
-  if (flags & ::IFF_UP) out |= win::kIffUp;
-  if (flags & ::IFF_BROADCAST) out |= win::kIffBroadcast;
-  if (flags & ::IFF_LOOPBACK) out |= win::kIffLoopback;
-  if (flags & ::IFF_POINTOPOINT) out |= win::kIffPointToPoint;
-  if (flags & ::IFF_MULTICAST) out |= win::kIffMulticast;
+  if (flags & sys::kIffUp) out |= win::kIffUp;
+  if (flags & sys::kIffBroadcast) out |= win::kIffBroadcast;
+  if (flags & sys::kIffLoopback) out |= win::kIffLoopback;
+  if (flags & sys::kIffPointToPoint) out |= win::kIffPointToPoint;
+  if (flags & sys::kIffMulticast) out |= win::kIffMulticast;
   return out;
 }
 
@@ -397,7 +447,7 @@ int interface_list(LPVOID out, DWORD out_size, LPDWORD returned) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
     record->iiFlags = interface_flags(i->ifa_flags);
     set_address(&record->iiAddress, i->ifa_addr);
-    set_address(&record->iiBroadcastAddress, (i->ifa_flags & ::IFF_BROADCAST) ? i->ifa_broadaddr : nullptr);
+    set_address(&record->iiBroadcastAddress, (i->ifa_flags & sys::kIffBroadcast) ? i->ifa_broadaddr : nullptr);
     set_address(&record->iiNetmask, i->ifa_netmask);
     ++record;
   }
@@ -484,7 +534,13 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
   if (to.sin_addr.s_addr == 0 || to.sin_port == 0) return fail(WSAEADDRNOTAVAIL);
   set_kind(fd, kEngaged);
   InProgress call(fd);
-  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) return fail(call_error(fd, errno));
+  if (::connect(fd, reinterpret_cast<::sockaddr*>(&to), sizeof to) != 0) {
+    int error = errno;
+    // A connection that had to be waited for says how it went in SO_ERROR.
+    socklen_t length = sizeof error;
+    if (!waited(fd, POLLOUT, error) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
+      return fail(call_error(fd, error));
+  }
   return 0;
 }
 
@@ -499,7 +555,7 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
   // second live listener.
   int type = 0;
   socklen_t length = sizeof type;
-  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == ::SOCK_STREAM) {
+  if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == sys::kSockStream) {
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   }
@@ -536,7 +592,7 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
   do {
     accepted = ::accept4(fd, reinterpret_cast<::sockaddr*>(&peer), &length,
                          SOCK_CLOEXEC | ((flags & O_NONBLOCK) ? SOCK_NONBLOCK : 0));
-  } while (accepted < 0 && (errno == EINTR || errno == ECONNABORTED));
+  } while (accepted < 0 && (errno == EINTR || errno == ECONNABORTED || waited(fd, POLLIN, errno)));
   if (accepted < 0) return fail_socket(call_error(fd, errno));
   set_kind(accepted, kEngaged);
   if (addr) {
@@ -585,7 +641,7 @@ int send(SOCKET s, const char* buf, int len, int flags) {
   InProgress call(fd);
   do {
     sent = ::send(fd, buf, static_cast<size_t>(len), flags | MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  } while (sent < 0 && (errno == EINTR || waited(fd, POLLOUT, errno)));
   if (sent < 0) {
     if (errno == EPIPE && kind_of(fd) == kFreshTcp) return fail(WSAENOTCONN);
     return fail(call_error(fd, errno));
@@ -602,7 +658,7 @@ int recv(SOCKET s, char* buf, int len, int flags) {
   InProgress call(fd);
   do {
     received = ::recv(fd, buf, static_cast<size_t>(len), flags);
-  } while (received < 0 && errno == EINTR);
+  } while (received < 0 && (errno == EINTR || waited(fd, POLLIN, errno)));
   if (received < 0) return fail(call_error(fd, errno));
   if (received == 0 && len > 0 && kind_of(fd) == kClosing) return fail(WSAEINTR);
   if (received == 0 && len > 0 && was_reset(fd)) return fail(WSAECONNRESET);
@@ -636,7 +692,7 @@ int select(int, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, const time
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       remaining = left.count() < 0 ? 0 : static_cast<int>(left.count());
     }
-    polled = ::poll(list.fds, static_cast<nfds_t>(list.count), remaining);
+    polled = wait_poll(list.fds, static_cast<nfds_t>(list.count), remaining);
     if (polled >= 0 || errno != EINTR) break;
   }
   const int poll_error = errno;

@@ -29,11 +29,19 @@ int refused(const char* where, const char* call, int handle, HRESULT hr) {
 
 }  // namespace
 
+// zorvcore exports the same two samples. Linked statically, as in the
+// browser, a game holds both libraries in one program: zorvcore's copies win.
+#ifdef __EMSCRIPTEN__
+#define ZORVSND_SAMPLE __attribute__((weak))
+#else
+#define ZORVSND_SAMPLE
+#endif
+
 extern "C" {
 
-ZORVSND_API int nCore = 0;
+ZORVSND_SAMPLE ZORVSND_API int nCore = 0;
 
-ZORVSND_API int fnCore(void) { return 42; }
+ZORVSND_SAMPLE ZORVSND_API int fnCore(void) { return 42; }
 
 ZORVSND_API int zorv_snd_init(zorv_window window) {
   if (device) return fail(__func__, kAlreadyInitialised, "already initialised");

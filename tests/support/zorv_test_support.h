@@ -18,6 +18,23 @@
 
 namespace zorvtest {
 
+// Whether GoogleTest can read back what the program writes on stderr. In the
+// browser build the game's thread is a worker whose stderr goes to node's
+// console, past GoogleTest's redirection: there a case checks the results and
+// skips the wording, with this reason.
+#ifdef __EMSCRIPTEN__
+constexpr bool kStderrReadable = false;
+#else
+constexpr bool kStderrReadable = true;
+#endif
+// A case that starts processes of its own skips where there are none to start.
+#ifdef __EMSCRIPTEN__
+#define ZORV_NEEDS_CHILD_PROCESSES() GTEST_SKIP() << "starts processes of its own, which WebAssembly cannot"
+#else
+#define ZORV_NEEDS_CHILD_PROCESSES() static_cast<void>(0)
+#endif
+constexpr const char* kStderrUnreadable = "a worker's stderr goes to node's console, which GoogleTest cannot capture";
+
 inline long process_id() {
 #ifdef _WIN32
   return _getpid();

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Installs what the browser build and its tests need on Debian 12: emcc, the
+# acorn module its optimiser loads, Chromium for the page tests, websockify to
+# bridge a browser's WebSocket to a native demo's TCP. Emscripten's cache has
+# neither SQLite nor libsamplerate, so Debian's own source packages of both are
+# unpacked into ZORV_WEB_SRC (default /usr/local/src/zorv-web), where the
+# CMake build for the browser compiles them with emcc (dpkg-dev runs apt-get
+# source; gcc, make and tcl make SQLite's single-file build). The tests take
+# GoogleTest from Debian's googletest sources, serve the page with python3 and
+# compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
+set -e
+. "$(dirname "$0")/apt-missing.sh"
+SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
+
+PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick"
+# shellcheck disable=SC2086
+install_missing $PACKAGES
+
+# apt-get source needs a deb-src line for the suites the machine already uses.
+list=/etc/apt/sources.list.d/zorv-deb-src.sources
+if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
+    $SUDO tee "$list" >/dev/null
+  $SUDO apt-get update -q
+fi
+
+$SUDO mkdir -p "$SRC"
+for pkg in sqlite3 libsamplerate; do
+  if ! ls -d "$SRC/$pkg"-*/ >/dev/null 2>&1; then
+    (cd "$SRC" && $SUDO apt-get source -q --download-only "$pkg" && $SUDO dpkg-source -x "$pkg"_*.dsc)
+  fi
+done
+
+# SQLite's tree makes its single-file build (sqlite3.c, sqlite3.h) with the
+# host's compiler and tclsh; emcc then compiles that one file.
+sqlite=$(ls -d "$SRC"/sqlite3-*/ | head -n 1)
+if [ ! -f "$sqlite/amalgamation/sqlite3.c" ]; then
+  $SUDO sh -c "mkdir -p '$sqlite/amalgamation' && cd '$sqlite/amalgamation' && ../configure -q >/dev/null && make -s sqlite3.c >/dev/null"
+fi
