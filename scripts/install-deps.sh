@@ -5,7 +5,9 @@
 # xvfb-run needs xauth, the README inspects the settings with sqlite3 and
 # makes its example's image with ImageMagick, CPack's .deb asks dpkg-dev's
 # dpkg-shlibdeps and file for its Depends; scripts/bench.sh reads the
-# benchmarks' results with python3.
+# benchmarks' results with python3, which also writes the fuzz seed corpora;
+# the fuzzers (scripts/fuzz.sh) are built by clang with libclang-rt's
+# libFuzzer, and llvm symbolizes their reports.
 set -e
 . "$(dirname "$0")/apt-missing.sh"
 
@@ -21,7 +23,7 @@ googletest
 xvfb xauth x11-apps xdotool
 clang-format
 doxygen
-python3
+python3 clang libclang-rt-14-dev llvm
 "
 
 # shellcheck disable=SC2086
