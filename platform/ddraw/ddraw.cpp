@@ -74,14 +74,18 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
   return empty_ok || (r.right > r.left && r.bottom > r.top);
 }
 
-// Zeroed pixel memory. Large surfaces (2 MiB and more) take the pages of one
-// released before when there is one: a fresh page costs a fault and a
-// clearing by the system, far more than clearing a warm one. Smaller ones
-// stay with calloc, where a 256 KiB copy between two page-aligned mappings
-// ran memcpy at three quarters of its speed.
+// Pixel memory that reads as zeros. Large surfaces (2 MiB and more) take
+// the pages of one released before when there is one: a fresh page costs a
+// fault and a clearing by the system, far more than clearing a warm one.
+// Smaller ones stay with calloc, where a 256 KiB copy between two
+// page-aligned mappings ran memcpy at three quarters of its speed. Taken
+// pages still hold their last surface's bytes and owe a clearing: settle()
+// pays it before anything can see or keep a byte; discard() drops it when
+// every pixel is about to be overwritten, so a load that writes the whole
+// surface clears nothing first.
 class SurfaceMemory {
  public:
-  explicit SurfaceMemory(size_t size) {
+  explicit SurfaceMemory(size_t size) : size_(size) {
     if (size < kLarge) {
       mapping_.map = static_cast<unsigned char*>(std::calloc(size, 1));
       return;
@@ -89,7 +93,7 @@ class SurfaceMemory {
     const size_t pages = (size + 4095) & ~size_t{4095};
     mapping_ = take_kept_mapping(pages);
     if (mapping_.map) {
-      std::memset(mapping_.map, 0, size);
+      owed_ = true;
       return;
     }
     void* p = ::mmap(nullptr, pages, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -105,9 +109,18 @@ class SurfaceMemory {
   SurfaceMemory& operator=(const SurfaceMemory&) = delete;
   uint8_t* get() const { return mapping_.map; }
 
+  void settle() {
+    if (!owed_) return;
+    std::memset(mapping_.map, 0, size_);
+    owed_ = false;
+  }
+  void discard() { owed_ = false; }
+
  private:
   static constexpr size_t kLarge = size_t{2} << 20;
+  size_t size_;
   Mapping mapping_;  // size 0: from calloc
+  bool owed_ = false;
 };
 
 class Surface final : public SurfaceDefaults {
@@ -167,6 +180,7 @@ class Surface final : public SurfaceDefaults {
       if (!rect_inside(*dest_rect, width_, height_, false)) return DDERR_INVALIDRECT;
       r = *dest_rect;
     }
+    covers(r) ? pages_->discard() : pages_->settle();
     const int bytes = bpp_ / 8;
     const uint32_t c = fx->dwFillColor;
     const uint8_t value[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16),
@@ -206,6 +220,7 @@ class Surface final : public SurfaceDefaults {
   HRESULT GetDC(HDC* dc) override {
     if (!dc) return DDERR_INVALIDPARAMS;
     if (dc_) return DDERR_DCALREADYCREATED;
+    pages_->settle();
     dc_ = gdi::create_dc(
         gdi::Target{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_), static_cast<int>(bpp_)});
     *dc = dc_;
@@ -241,6 +256,9 @@ class Surface final : public SurfaceDefaults {
       if (!rect_inside(*rect, width_, height_, true)) return DDERR_INVALIDPARAMS;
       r = *rect;
     }
+    // Discarded contents need no clearing when the locker writes every pixel.
+    const bool overwritten = (flags & DDLOCK_DISCARDCONTENTS) && !(flags & DDLOCK_READONLY) && (!rect || covers(r));
+    overwritten ? pages_->discard() : pages_->settle();
     describe(desc);
     desc->lpSurface = pixels_ + r.top * pitch_ + r.left * static_cast<long>(bpp_ / 8);
     locked_ = true;
@@ -269,6 +287,10 @@ class Surface final : public SurfaceDefaults {
   }
 
   bool is_primary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
+  bool covers(const RECT& r) const {
+    return r.left == 0 && r.top == 0 && static_cast<DWORD>(r.right) == width_ &&
+           static_cast<DWORD>(r.bottom) == height_;
+  }
 
   void describe(LPDDSURFACEDESC desc) const {
     const DWORD size = desc->dwSize;
@@ -282,8 +304,9 @@ class Surface final : public SurfaceDefaults {
     fill_pixel_format(&desc->ddpfPixelFormat, bpp_);
   }
 
-  void present(bool flip) const {
+  void present(bool flip) {
     if (!display_->backend) return;
+    pages_->settle();
     display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
                                               static_cast<int>(bpp_), display_->palette},
                                flip);
@@ -295,7 +318,7 @@ class Surface final : public SurfaceDefaults {
   DWORD width_, height_, bpp_;
   long pitch_;
   uint8_t* pixels_;
-  std::unique_ptr<SurfaceMemory> pages_;  // where pixels_ lives
+  std::unique_ptr<SurfaceMemory> pages_;  // where pixels_ lives, with its clearing owed or not
   Surface* back_ = nullptr;               // primary: the attached back buffer (one reference)
   Surface* front_ = nullptr;              // back buffer: its primary
   bool locked_ = false, locked_for_writing_ = false;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,20 +81,31 @@ class Platform : public ::testing::Test {
     EXPECT_EQ(primary->GetAttachedSurface(&caps, back), DD_OK);
     return primary;
   }
-  static DDSURFACEDESC lock(IDirectDrawSurface* s, RECT* r, HRESULT expected = DD_OK) {
+  static DDSURFACEDESC lock(IDirectDrawSurface* s, RECT* r, HRESULT expected = DD_OK, DWORD flags = DDLOCK_WAIT) {
     DDSURFACEDESC d{};
     d.dwSize = sizeof d;
-    EXPECT_EQ(s->Lock(r, &d, DDLOCK_WAIT, nullptr), expected);
+    EXPECT_EQ(s->Lock(r, &d, flags, nullptr), expected);
     return d;
+  }
+  // Every pixel of a 32-bit surface, row after row, as a plain lock reads them.
+  static std::vector<uint32_t> pixels32(IDirectDrawSurface* s) {
+    DDSURFACEDESC d = lock(s, nullptr);
+    std::vector<uint32_t> out(static_cast<size_t>(d.dwWidth) * d.dwHeight);
+    for (DWORD y = 0; y < d.dwHeight; ++y)
+      std::memcpy(&out[y * d.dwWidth], static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch, 4 * d.dwWidth);
+    s->Unlock(nullptr);
+    return out;
   }
 
   // The stand-in grants any size; Windows only the display's own, so there
   // the checks ask for the screen's size.
-  HRESULT set_mode(DWORD bpp) {
+  HRESULT set_mode(DWORD bpp, DWORD width = 64, DWORD height = 48) {
 #ifdef _WIN32
+    (void)width;
+    (void)height;
     return dd->SetDisplayMode(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), bpp);
 #else
-    return dd->SetDisplayMode(64, 48, bpp);
+    return dd->SetDisplayMode(width, height, bpp);
 #endif
   }
   // A row Wine answers differently is left out there; the case checks the
@@ -266,6 +278,106 @@ TEST_F(Platform, ColourFillChecksItsRectangleAndFillsInTheSurfaceFormat) {
   if (!left_out.empty()) GTEST_SKIP() << left_out << "; the other rows were checked";
 }
 
+// A released surface's pages, filled with 0xAB, may go to the next surface of
+// about its size (the stand-in keeps them from 2 MiB up): whatever looks at
+// the new surface sees zeros, except what was written to it.
+TEST_F(Platform, SurfacesOnReleasedPagesShowZerosAndWhatWasWritten) {
+  ASSERT_EQ(set_mode(32), DD_OK);
+  constexpr LONG kSide = 1024;  // 4 MiB
+  auto reused = [this] {
+    IDirectDrawSurface* old = filled(kSide, kSide, 0xABABABAB);
+    held.pop_back();
+    old->Release();
+    return offscreen(kSide, kSide);
+  };
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0x123456;
+  auto write = [](IDirectDrawSurface* s, RECT r, DWORD flags, uint32_t v) {
+    DDSURFACEDESC d = lock(s, &r, DD_OK, flags);
+    for (LONG y = 0; y < r.bottom - r.top; ++y)
+      for (LONG x = 0; x < r.right - r.left; ++x)
+        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch + 4 * x, &v, 4);
+    s->Unlock(nullptr);
+  };
+  const DWORD discard = DDLOCK_DISCARDCONTENTS | DDLOCK_WRITEONLY | DDLOCK_WAIT;
+  struct Path {
+    const char* name;
+    std::function<void(IDirectDrawSurface*)> act;
+    RECT box;         // where it wrote; zeros outside
+    uint32_t inside;  // what the box holds; 0: anything, but not all zero
+  } paths[] = {
+      {"lock", [](IDirectDrawSurface*) {}, {0, 0, 0, 0}, 0},
+      {"part colour fill",
+       [&fx](IDirectDrawSurface* s) {
+         RECT r{10, 20, 30, 25};
+         ASSERT_EQ(s->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+       },
+       {10, 20, 30, 25},
+       0x123456},
+      {"part lock",
+       [&](IDirectDrawSurface* s) {
+         write(s, {5, 6, 7, 8}, DDLOCK_WAIT | DDLOCK_WRITEONLY, 0x654321);
+       },
+       {5, 6, 7, 8},
+       0x654321},
+      {"part lock discarding",
+       [&](IDirectDrawSurface* s) {
+         write(s, {0, 0, 4, 4}, discard, 0x777777);
+       },
+       {0, 0, 4, 4},
+       0x777777},
+      {"device context",
+       [](IDirectDrawSurface* s) {
+         HDC dc = nullptr;
+         ASSERT_EQ(s->GetDC(&dc), DD_OK);
+         EXPECT_EQ(TextOutA(dc, 0, 0, "H", 1), TRUE);  // an opaque white box of 8x16
+         EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
+       },
+       {0, 0, 8, 16},
+       0},
+  };
+  for (const Path& p : paths) {
+    SCOPED_TRACE(p.name);
+    IDirectDrawSurface* s = reused();
+    ASSERT_NE(s, nullptr);
+    p.act(s);
+    const std::vector<uint32_t> got = pixels32(s);
+    size_t written = 0;
+    for (LONG y = 0; y < kSide; ++y)
+      for (LONG x = 0; x < kSide; ++x) {
+        const uint32_t v = got[y * kSide + x] & 0xFFFFFF;
+        if (x >= p.box.left && x < p.box.right && y >= p.box.top && y < p.box.bottom) {
+          if (p.inside) {
+            ASSERT_EQ(v, p.inside) << x << "," << y;
+          }
+          written += v != 0;
+        } else {
+          ASSERT_EQ(v, 0u) << x << "," << y;
+        }
+      }
+    if (p.box.right > p.box.left) {
+      EXPECT_GT(written, 0u);
+    }
+  }
+
+  // A lock of the whole surface that discards its contents is granted, and
+  // what was written through it stays.
+  for (IDirectDrawSurface* s : {offscreen(kSide, kSide), reused(), offscreen(3, 3)}) {
+    DDSURFACEDESC d = lock(s, nullptr, DD_OK, discard);
+    for (DWORD y = 0; y < d.dwHeight; ++y)
+      for (DWORD x = 0; x < d.dwWidth; ++x) {
+        const uint32_t v = (y * 2654435761u + x) & 0xFFFFFF;
+        std::memcpy(static_cast<uint8_t*>(d.lpSurface) + y * d.lPitch + 4 * x, &v, 4);
+      }
+    EXPECT_EQ(s->Unlock(nullptr), DD_OK);
+    const std::vector<uint32_t> got = pixels32(s);
+    for (DWORD y = 0; y < d.dwHeight; ++y)
+      for (DWORD x = 0; x < d.dwWidth; ++x)
+        ASSERT_EQ(got[y * d.dwWidth + x] & 0xFFFFFF, (y * 2654435761u + x) & 0xFFFFFF) << x << "," << y;
+  }
+}
+
 TEST_F(Platform, ReferenceCountsAndTheKillOrder) {
   EXPECT_EQ(refs(dd), 1u);
   ASSERT_EQ(set_mode(32), DD_OK);
@@ -322,6 +434,41 @@ TEST_F(Platform, FlipSwapsThePagesAndKeepsThePointers) {
   lock(back, nullptr);
   EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACEBUSY);
   back->Unlock(nullptr);
+  back->Release();
+  EXPECT_EQ(primary->Release(), 0u);
+}
+
+// Each page keeps what was written to it through a flip, when the chain took
+// over the pages of one released before (the stand-in keeps them from 2 MiB
+// up: 1024x768 at 32 bits is 3 MiB).
+TEST_F(Platform, FlipsOnReleasedPagesShowZerosAndWhatWasWritten) {
+  ASSERT_EQ(set_mode(32, 1024, 768), DD_OK);
+  IDirectDrawSurface* back = nullptr;
+  IDirectDrawSurface* primary = chain(&back);
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0xABABABAB;
+  for (IDirectDrawSurface* s : {primary, back})
+    ASSERT_EQ(s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+  back->Release();
+  ASSERT_EQ(primary->Release(), 0u);
+
+  primary = chain(&back);
+  RECT one{0, 0, 1, 1};
+  DDSURFACEDESC d = lock(back, &one);
+  const uint32_t b = 0xB;
+  std::memcpy(d.lpSurface, &b, 4);
+  back->Unlock(nullptr);
+  for (int flip = 1; flip <= 2; ++flip) {
+    SCOPED_TRACE(flip);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    const std::vector<uint32_t> shown = pixels32(primary), hidden = pixels32(back);
+    const std::vector<uint32_t>& written = flip == 1 ? shown : hidden;
+    const std::vector<uint32_t>& zeros = flip == 1 ? hidden : shown;
+    EXPECT_EQ(written[0], b);
+    for (size_t i = 1; i < written.size(); ++i) ASSERT_EQ(written[i], 0u) << i;
+    for (size_t i = 0; i < zeros.size(); ++i) ASSERT_EQ(zeros[i], 0u) << i;
+  }
   back->Release();
   EXPECT_EQ(primary->Release(), 0u);
 }

@@ -191,6 +191,7 @@ constexpr DWORD DDPF_RGB = 0x40;
 constexpr DWORD DDLOCK_WAIT = 0x1;
 constexpr DWORD DDLOCK_READONLY = 0x10;
 constexpr DWORD DDLOCK_WRITEONLY = 0x20;
+constexpr DWORD DDLOCK_DISCARDCONTENTS = 0x2000;
 
 constexpr DWORD DDBLT_COLORFILL = 0x400;
 constexpr DWORD DDBLT_WAIT = 0x1000000;
@@ -297,6 +298,7 @@ using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_UNSUPPORTED;
 using winplat::DDERR_WASSTILLDRAWING;
 using winplat::DDFLIP_WAIT;
+using winplat::DDLOCK_DISCARDCONTENTS;
 using winplat::DDLOCK_READONLY;
 using winplat::DDLOCK_WAIT;
 using winplat::DDLOCK_WRITEONLY;
