@@ -147,6 +147,57 @@ TEST_P(Display, WideImagesLoadEveryPixel) {
     for (int x = 0; x < width; ++x) EXPECT_EQ(s.at(x, y), shown(depth(), picture[y][x])) << x << "," << y;
 }
 
+// A picture of 1024x1024 (2 MiB and more at every depth) loaded after kill
+// may take the pages of the one loaded before, which the stand-in hands on
+// uncleared to a load: every pixel must still be the new picture's, and a
+// surface made there and never written must show zeros.
+TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
+  constexpr int kSide = 1024;
+  auto picture = [](uint32_t seed) {
+    std::vector<std::vector<uint32_t>> rows(kSide, std::vector<uint32_t>(kSide));
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) rows[y][x] = ((static_cast<uint32_t>(y * kSide + x) + seed) * 0x9E3779B1u) >> 8;
+    return rows;
+  };
+  auto load = [](const std::vector<std::vector<uint32_t>>& rows, const char* name) {
+    bmp::Picture p;
+    p.width = kSide;
+    p.height = kSide;
+    p.pixels = bmp::rows24(rows);
+    const std::string path = bmp::temp_path(name);
+    EXPECT_TRUE(bmp::write_file(path, bmp::encode(p)));
+    return zorv_graph_load_image(path.c_str(), nullptr, nullptr);
+  };
+  // Rows from first on, as far as the screen reaches, against want (null: zeros).
+  auto shows = [this](int handle, int first, const std::vector<std::vector<uint32_t>>* want) {
+    EXPECT_EQ(zorv_graph_blit(handle, 0, first, kSide, kHeight, 0, 0, -1), 1);
+    EXPECT_EQ(zorv_graph_flip(), 0);
+    const Screen s = capture("reused.bmp");
+    ASSERT_EQ(s.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        ASSERT_EQ(s.at(x, y), want ? shown(depth(), (*want)[first + y][x]) : 0u) << x << "," << first + y;
+  };
+  ASSERT_GT(load(picture(0), "before.bmp"), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(zorv_graph_kill(), 0);
+    ASSERT_EQ(zorv_graph_init(make_window()), 1);
+    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+    if (round == 0) {
+      const std::vector<std::vector<uint32_t>> after = picture(77);
+      const int handle = load(after, "after.bmp");
+      ASSERT_GT(handle, 0);
+      shows(handle, 0, &after);
+      shows(handle, kSide - kHeight, &after);
+    } else {
+      const int blank = zorv_graph_create_virtual(kSide, kSide);
+      ASSERT_GT(blank, 0);
+      shows(blank, kSide - kHeight, nullptr);
+    }
+  }
+}
+
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
   EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);
