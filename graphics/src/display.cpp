@@ -174,7 +174,6 @@ ZORVGRAPH_API int zorv_graph_kill(void) {
     slot = nullptr;  // placeholders go too: the table is empty after a kill
   }
   forget_runs();
-  std::vector<unsigned char>().swap(graph.file_buffer);
   graph.back_buffer = nullptr;
   if (graph.primary) {
     graph.primary->Release();

@@ -54,7 +54,9 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
-  std::vector<unsigned char> file_buffer;  // load_image reads files into it; freed by kill
+  // load_image reads files into it. Kept through kill: a new block's pages
+  // would be faulted in again by the first load after the next init.
+  std::vector<unsigned char> file_buffer;
 };
 
 extern GraphState graph;
