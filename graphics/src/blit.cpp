@@ -256,6 +256,14 @@ inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
   }
 }
 
+// n bytes, n > 1, which may be many rows long.
+inline void copy_span(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n > 32)
+    std::memcpy(d, s, n);
+  else
+    copy_run(d, s, static_cast<uint32_t>(n));
+}
+
 // The table's runs that fall inside the copy, from its packed pixels; c
 // starts at (left, top) of the table's own rectangle. The source surface
 // holds the same pixels, its generation being the table's.
@@ -265,13 +273,27 @@ void copy_runs(const RunTable& t, const Copy c, int left, int top) {
   const uint32_t* start = t.row_start.data() + top;
   if (left == 0 && c.width == t.width) {
     // Whole rows: one walk over all their runs, with no loop per row around it.
+    // Runs that meet in the destination, as a row's last and the next row's
+    // first do where its rows lie end to end, go as one move: the packed
+    // pixels lie end to end too.
     const uint8_t* p = t.pixels.data() + t.row_pixels[top];
     const uint32_t* row = t.run_rows.data();
+    uint8_t* pending = nullptr;
+    const uint8_t* pending_from = p;
+    size_t pending_n = 0;
     for (uint32_t i = start[0], end = start[c.height]; i < end; i += 2) {
       const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
-      copy_run(c.d + (row[i / 2] - top) * c.dp + runs[i] * Bytes, p, n);
+      uint8_t* d = c.d + (row[i / 2] - top) * c.dp + runs[i] * Bytes;
+      if (d != pending + pending_n) {
+        if (pending_n) copy_span(pending, pending_from, pending_n);
+        pending = d;
+        pending_from = p;
+        pending_n = 0;
+      }
+      pending_n += n;
       p += n;
     }
+    if (pending_n) copy_span(pending, pending_from, pending_n);
     return;
   }
   const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);

@@ -232,6 +232,26 @@ TEST_P(KeyedCopy, TheBackBufferAsSourceFollowsFlipsTextAndModes) {
   expect_holds(dh, d, "copies of handle 0");
 }
 
+// Rows lying end to end, in the sprite's pixels and in a destination of the
+// same width, go as one move where one row ends opaque and the next starts
+// so: such moves must stop at the rectangle's last row, start at its first,
+// and never span a destination whose rows do not meet.
+TEST_P(KeyedCopy, OpaqueRowsEndToEndLandWhereTheyBelong) {
+  Model s(kW, kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) s.at(x, y) = (y == 5 && x > 8 && x < 30) || y == 9 ? kKey : colour(x, 3 * y, x + y);
+  const int sh = make(s);
+  Model same = background(kW, 2 * kH), wide = background(kW + 9, kH);
+  const int same_h = make(same), wide_h = make(wide);
+  for (int i = 0; i < 2; ++i) {
+    copy(sh, s, same_h, same, 0, 0, kW, kH, 0, 0, kKey);
+    copy(sh, s, same_h, same, 0, 2, kW, 6, 0, kH + 3, kKey);  // rows 2 to 7 only
+    copy(sh, s, wide_h, wide, 0, 0, kW, kH, 4, 0, kKey);
+  }
+  expect_holds(same_h, same, "onto a surface of the sprite's width");
+  expect_holds(wide_h, wide, "onto a wider surface");
+}
+
 // A slot freed by kill and taken by a new image holds only the new picture.
 TEST_P(KeyedCopy, AnImageLoadedIntoAReusedSlotIsCopiedAsLoaded) {
   const Model pictures[2] = {sprite(4), sprite(7)};

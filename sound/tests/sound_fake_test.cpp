@@ -1,18 +1,20 @@
 // The library against scripted DirectSound and mmio: the calls made, the
 // values passed, and every failure path with the table left as it was.
 #include <gtest/gtest.h>
+#include <zorv_kept_block.h>
 #include <zorv_snd.h>
 #include <zorvfake/dsound.h>
 #include <zorvfake/mmio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "status.h"
 #include "wave_file.h"
 
-// A counting allocator around malloc and free (linked with --wrap): tracks the
-// blocks of one watched size and can refuse it.
+// A counting allocator around malloc and free (linked with --wrap): tracks and
+// counts the blocks of one watched size and can refuse it.
 extern "C" void* __real_malloc(size_t);
 extern "C" void __real_free(void*);
 namespace {
@@ -20,12 +22,15 @@ namespace {
 using namespace zorv::sound_status;
 size_t watched_size = 0, refused_size = 0;
 void* watched_blocks[8];
-int watched_live = 0;
+int watched_live = 0, watched_made = 0;
 }  // namespace
 extern "C" void* __wrap_malloc(size_t size) {
   if (refused_size && size == refused_size) return nullptr;
   void* p = __real_malloc(size);
-  if (p && watched_size && size == watched_size && watched_live < 8) watched_blocks[watched_live++] = p;
+  if (p && watched_size && size == watched_size && watched_live < 8) {
+    watched_blocks[watched_live++] = p;
+    ++watched_made;
+  }
   return p;
 }
 extern "C" void __wrap_free(void* p) {
@@ -58,9 +63,11 @@ class SoundFake : public ::testing::Test {
     watched_size = kDataSize;
     refused_size = 0;
     watched_live = 0;
+    watched_made = 0;
   }
   void TearDown() override {
     zorv_snd_kill();
+    EXPECT_EQ(watched_live, 0) << "sample block held past kill";
     EXPECT_EQ(dsound::live_devices(), 0);
     EXPECT_EQ(dsound::live_buffers(), 0);
   }
@@ -320,8 +327,30 @@ TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
   EXPECT_EQ(dsound::last_description().dwSize, sizeof(winplat::DSBUFFERDESC));
   auto bytes = dsound::contents(1);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
-  EXPECT_EQ(watched_live, 0);
+  EXPECT_EQ(watched_live, 1) << "the sample block is kept for the next load";
   EXPECT_EQ(mmio::open_files(), 0);
+}
+
+// Loads of like sizes share one block; kill gives it back (checked in TearDown).
+TEST_F(SoundFake, LoadsShareOneSampleBlock) {
+  init();
+  EXPECT_EQ(load_good(), 1);
+  EXPECT_EQ(load_good(), 2);
+  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(dsound::contents(2), dsound::contents(1));
+}
+
+// One large file does not stay held until kill.
+TEST_F(SoundFake, ASampleBlockPastTheLimitIsGivenBackAfterItsLoad) {
+  init();
+  const std::string large(zorv::KeptBlock::kLimit + 2, '\x5A');
+  watched_size = large.size();
+  script_wave(kFormat, large);
+  EXPECT_EQ(zorv_snd_load("a.wav"), 1);
+  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(watched_live, 0);
+  auto bytes = dsound::contents(1);
+  EXPECT_TRUE(bytes.size() == large.size() && std::equal(bytes.begin(), bytes.end(), large.begin()));
 }
 
 TEST_F(SoundFake, LoadCopiesIntoBothRegionsOfTheLock) {
@@ -482,7 +511,7 @@ TEST_P(LoadFailure, LeavesTheTableAsItWas) {
   EXPECT_EQ(zorv_snd_load("a.wav"), f.code);
   EXPECT_EQ(tail(journal().size() - std::min(journal().size(), f.ending.size())), f.ending);
   EXPECT_EQ(mmio::open_files(), 0) << "file left open";
-  EXPECT_EQ(watched_live, 0) << "sample block not released";
+  EXPECT_LE(watched_live, 1) << "more than the kept sample block held";
   EXPECT_EQ(dsound::live_buffers(), 0) << "buffer not released";
   EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << "slot not empty";
   refused_size = 0;
