@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 namespace zorv {
 
@@ -17,6 +18,13 @@ class KeptBlock {
   ~KeptBlock() { release(); }
   KeptBlock(const KeptBlock&) = delete;
   KeptBlock& operator=(const KeptBlock&) = delete;
+  // Moving hands the block over (a library's state is reset whole in tests).
+  KeptBlock(KeptBlock&& other) noexcept { *this = std::move(other); }
+  KeptBlock& operator=(KeptBlock&& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
 
   // At least size bytes (one for 0), of no set contents; null when the
   // system has no memory for them, the block then held being given back.

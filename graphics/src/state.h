@@ -1,6 +1,7 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
+#include <zorv_kept_block.h>
 #include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
@@ -56,7 +57,7 @@ struct GraphState {
   SlotRuns runs[kSlotCount];
   // load_image reads files into it. Kept through kill: a new block's pages
   // would be faulted in again by the first load after the next init.
-  std::vector<unsigned char> file_buffer;
+  KeptBlock file_buffer;
 };
 
 extern GraphState graph;
