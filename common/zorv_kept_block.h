@@ -15,8 +15,17 @@ class KeptBlock {
 
   KeptBlock() = default;
   ~KeptBlock() { release(); }
-  KeptBlock(const KeptBlock&) = delete;
-  KeptBlock& operator=(const KeptBlock&) = delete;
+  KeptBlock(KeptBlock&& other) noexcept { *this = static_cast<KeptBlock&&>(other); }
+  KeptBlock& operator=(KeptBlock&& other) noexcept {
+    if (this != &other) {
+      release();
+      bytes_ = other.bytes_;
+      capacity_ = other.capacity_;
+      other.bytes_ = nullptr;
+      other.capacity_ = 0;
+    }
+    return *this;
+  }
 
   // At least size bytes (one for 0), of no set contents; null when the
   // system has no memory for them, the block then held being given back.

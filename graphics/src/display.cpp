@@ -168,13 +168,13 @@ ZORVGRAPH_API int zorv_graph_flip(void) {
 }
 
 ZORVGRAPH_API int zorv_graph_kill(void) {
+  graph.file_block.release();  // loads read files without a display too
   if (!graph.initialised || graph.depth == 0) return 0;
   for (auto& slot : graph.slots) {
     if (holds_surface(slot)) slot->Release();
     slot = nullptr;  // placeholders go too: the table is empty after a kill
   }
   forget_runs();
-  std::vector<unsigned char>().swap(graph.file_buffer);
   graph.back_buffer = nullptr;
   if (graph.primary) {
     graph.primary->Release();

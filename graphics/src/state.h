@@ -1,6 +1,7 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
+#include <zorv_kept_block.h>
 #include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
@@ -54,7 +55,7 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
-  std::vector<unsigned char> file_buffer;  // load_image reads files into it; freed by kill
+  KeptBlock file_block;  // load_image reads files into it; given back by kill
 };
 
 extern GraphState graph;
