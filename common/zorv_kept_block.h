@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <utility>
 
 namespace zorv {
 
@@ -16,13 +15,15 @@ class KeptBlock {
 
   KeptBlock() = default;
   ~KeptBlock() { release(); }
-  KeptBlock(const KeptBlock&) = delete;
-  KeptBlock& operator=(const KeptBlock&) = delete;
-  // Moving hands the block over (a library's state is reset whole in tests).
-  KeptBlock(KeptBlock&& other) noexcept { *this = std::move(other); }
+  KeptBlock(KeptBlock&& other) noexcept { *this = static_cast<KeptBlock&&>(other); }
   KeptBlock& operator=(KeptBlock&& other) noexcept {
-    std::swap(bytes_, other.bytes_);
-    std::swap(capacity_, other.capacity_);
+    if (this != &other) {
+      release();
+      bytes_ = other.bytes_;
+      capacity_ = other.capacity_;
+      other.bytes_ = nullptr;
+      other.capacity_ = 0;
+    }
     return *this;
   }
 

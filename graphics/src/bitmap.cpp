@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "row_convert.h"
 #include "state.h"
@@ -34,7 +35,7 @@ const char* kind_of(const unsigned char* start) {
 }
 
 // The bytes after the headers, in a block of the library's heap, or in kept
-// when it is given.
+// (grown as needed and kept for the next load) when it is given.
 unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault, KeptBlock* kept = nullptr) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
@@ -269,17 +270,16 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
 }
 
 ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
+  struct GiveBackLarge {
+    ~GiveBackLarge() { graph.file_block.done(); }
+  } after_the_load;
   const int h = find_free_slot();
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
   Cause fault;
-  // The file's bytes go into a block kept from load to load: no new pages to fault in
-  // each time. A block past its limit goes back once the load is over.
-  struct Done {
-    ~Done() { graph.file_buffer.done(); }
-  } done;
-  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_buffer);
+  // The file's bytes go into a block kept from load to load: no new pages to fault in each time.
+  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_block);
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
   if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);

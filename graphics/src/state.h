@@ -55,9 +55,7 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
-  // load_image reads files into it. Kept through kill: a new block's pages
-  // would be faulted in again by the first load after the next init.
-  KeptBlock file_buffer;
+  KeptBlock file_block;  // load_image reads files into it; given back by kill
 };
 
 extern GraphState graph;
