@@ -24,6 +24,7 @@ GOALS = [
     (r"^keyed changed ", "base", 1.0, ">= the baseline (no slower than before)"),
     (r"^load ", "sdl", 1.0, ">= SDL_LoadBMP + SDL_ConvertSurfaceFormat"),
     (r"^load ", "floor", 0.8, ">= 0.8 of the floor (read + one copy)"),
+    (r"^load ", "cleared_floor", None, "reference: the floor with the clearing a new surface needs"),
     (r"^screenshot ", "sdl", 1.0, ">= SDL_SaveBMP"),
     (r"^wav load 10 MB$", "floor", 1 / 1.1, "<= 1.1x the floor (read + one copy)"),
 ]

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <zorvgraph.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -258,17 +259,20 @@ void sdl_load(benchmark::State& state, int depth) {
 // The floor: the file read into memory, then one copy of its rows into a
 // picture. The file's block is reused; the pictures take turns, kKeptLoads of
 // them, as the kept surfaces of the loads do, but made once: no page of
-// theirs is new, none is cleared.
-void floor_load(benchmark::State& state) {
+// theirs is new, none is cleared. cleared_bytes > 0: each picture is first
+// cleared at that size, as a new surface of the display's depth must be.
+void floor_load(benchmark::State& state, size_t cleared_bytes = 0) {
   const std::string& path = bmp_1024();
   std::vector<unsigned char> file(54 + 1024 * 1024 * 3);
-  std::vector<std::vector<unsigned char>> pictures(kKeptLoads, std::vector<unsigned char>(1024 * 1024 * 3, 1));
+  const size_t picture_bytes = std::max<size_t>(1024 * 1024 * 3, cleared_bytes);
+  std::vector<std::vector<unsigned char>> pictures(kKeptLoads, std::vector<unsigned char>(picture_bytes, 1));
   size_t turn = 0;
   for (auto _ : state) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f || std::fread(file.data(), 1, file.size(), f) != file.size()) std::abort();
     std::fclose(f);
     unsigned char* picture = pictures[turn++ % kKeptLoads].data();
+    if (cleared_bytes) std::memset(picture, 0, cleared_bytes);
     for (int y = 0; y < 1024; ++y) std::memcpy(picture + y * 3072, file.data() + 54 + (1023 - y) * 3072, 3072);
     benchmark::ClobberMemory();
   }
@@ -347,6 +351,9 @@ void register_all() {
     add_graphs(name, kMillisecond, [=](benchmark::State& st, const Graph* g) { load(st, g, depth); });
     add(name + ":sdl", kMillisecond, [=](benchmark::State& st) { sdl_load(st, depth); });
     add(name + ":floor", kMillisecond, [](benchmark::State& st) { floor_load(st); });
+    if (depth > 8)
+      add(name + ":cleared_floor", kMillisecond,
+          [depth](benchmark::State& st) { floor_load(st, size_t{1024} * 1024 * (depth / 8)); });
   }
   for (int depth : {16, 32})
     for (const auto& s : {std::make_pair(640, 480), std::make_pair(1920, 1080)}) {

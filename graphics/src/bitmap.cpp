@@ -304,10 +304,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   }
   graph.slots[h] = surface;
   surface_written(h);
-  // The conversion writes every pixel before the unlock (at a depth without
-  // one, the surface is released unseen), so the new surface's contents may
-  // be discarded: the platform need not clear them first.
-  hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY | DDLOCK_DISCARDCONTENTS, nullptr);
+  hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
     surface->Release();  // the handle is not returned, so the slot goes back too

@@ -67,7 +67,7 @@ TEST_F(FakeGraph, LoadImageMakesOneOffscreenSurfaceAndLocksItForWriting) {
   EXPECT_EQ(c[0].width, 3u);
   EXPECT_EQ(c[0].height, 2u);
   EXPECT_FALSE(c[1].has_rect);
-  EXPECT_EQ(c[1].flags, 0x2021u);  // wait, write only, contents discarded
+  EXPECT_EQ(c[1].flags, 0x21u);
   EXPECT_EQ(c[2].pointer, nullptr);
 }
 
