@@ -148,9 +148,9 @@ TEST_P(Display, WideImagesLoadEveryPixel) {
 }
 
 // A picture of 1024x1024 (2 MiB and more at every depth) loaded after kill
-// may take the pages of the one loaded before, which the stand-in hands on
-// uncleared to a load: every pixel must still be the new picture's, and a
-// surface made there and never written must show zeros.
+// may take the pages of the one loaded before, which the stand-in clears only
+// when something first looks at them: every pixel must still be the new
+// picture's, and a surface made there and never written must show zeros.
 TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   constexpr int kSide = 1024;
   auto picture = [](uint32_t seed) {
