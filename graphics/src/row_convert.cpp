@@ -173,10 +173,58 @@ ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width, const
   bgr_to_16_ssse3(src, dst, width - x, l);
 }
 
+// Shuffles for the usual 5-6-5 layout: blue and green side by side in each
+// 16-bit lane (blue low), and red alone in the lane's high byte, from the
+// row's first 16 bytes and its next 8.
+alignas(16) constexpr char kBlueGreen[2][16] = {
+    {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, Z, Z, Z, Z, Z},
+    {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 0, 2, 3, 5, 6},
+};
+alignas(16) constexpr char kRedHigh[2][16] = {
+    {Z, 2, Z, 5, Z, 8, Z, 11, Z, 14, Z, Z, Z, Z, Z, Z},
+    {Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, Z, 1, Z, 4, Z, 7},
+};
+
+// 5-6-5 with red at 11, green at 5, blue at 0, sixteen pixels a step: each
+// field cut from its lane by one shift and one mask, four shuffles where the
+// loop for any layout takes six.
+ZORV_AVX2 void bgr_to_565_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
+  __m256i blue_green[2], red[2];
+  for (int i = 0; i < 2; ++i) {
+    blue_green[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kBlueGreen[i])));
+    red[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kRedHigh[i])));
+  }
+  const __m256i red_field = _mm256_set1_epi16(static_cast<short>(0xF800)), green_field = _mm256_set1_epi16(0x07E0),
+                blue_field = _mm256_set1_epi16(0x001F);
+  int x = 0;
+  for (; x + 16 <= width; x += 16, src += 48, dst += 32) {
+    const __m256i lo =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 24)), 1);
+    const __m256i hi =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1);
+    const __m256i bg = _mm256_or_si256(_mm256_shuffle_epi8(lo, blue_green[0]), _mm256_shuffle_epi8(hi, blue_green[1]));
+    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(lo, red[0]), _mm256_shuffle_epi8(hi, red[1]));
+    const __m256i p = _mm256_or_si256(_mm256_and_si256(r, red_field),
+                                      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(bg, 5), green_field),
+                                                      _mm256_and_si256(_mm256_srli_epi16(bg, 3), blue_field)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), p);
+  }
+  bgr_to_16_ssse3(src, dst, width - x, l);
+}
+
+bool usual_565(const PixelLayout& l) {
+  return l.red_bits == 5 && l.green_bits == 6 && l.blue_bits == 5 && l.red_shift == 11 && l.green_shift == 5 &&
+         l.blue_shift == 0;
+}
+
 }  // namespace
 
 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
-  if (cpu().avx2)
+  if (cpu().avx2 && usual_565(l))
+    bgr_to_565_avx2(src, dst, width, l);
+  else if (cpu().avx2)
     bgr_to_16_avx2(src, dst, width, l);
   else
     bgr_to_16_ssse3(src, dst, width, l);
