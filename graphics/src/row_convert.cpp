@@ -148,24 +148,41 @@ ZORV_SSSE3 void bgr_to_16_ssse3(const uint8_t* src, uint8_t* dst, int width, con
   narrow_tail(src, dst, width - x, l);
 }
 
-// Sixteen pixels a step, eight in each half, each half shuffled as the
-// SSSE3 loop's registers are.
+// Sixteen pixels (48 bytes) in two registers, each half holding eight as the
+// SSSE3 loop's registers do: their first 16 bytes in lo, their next 8 in hi.
+struct Sixteen {
+  __m256i lo, hi;
+};
+
+__attribute__((target("avx2"), always_inline)) inline Sixteen load_sixteen(const uint8_t* src) {
+  return {_mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 24)), 1),
+          _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1)};
+}
+
+// A 16-byte shuffle for both halves.
+__attribute__((target("avx2"), always_inline)) inline __m256i both_halves(const char* shuffle) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(shuffle)));
+}
+
+// The bytes the two shuffles pick, from lo and from hi.
+__attribute__((target("avx2"), always_inline)) inline __m256i picked(const Sixteen& s, __m256i from_lo,
+                                                                     __m256i from_hi) {
+  return _mm256_or_si256(_mm256_shuffle_epi8(s.lo, from_lo), _mm256_shuffle_epi8(s.hi, from_hi));
+}
+
+// Sixteen pixels a step, each half shuffled as the SSSE3 loop's registers are.
 ZORV_AVX2 void bgr_to_16_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
   __m256i pick[6];
-  for (int i = 0; i < 6; ++i)
-    pick[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kPick[i])));
+  for (int i = 0; i < 6; ++i) pick[i] = both_halves(kPick[i]);
   const Counts n = counts_of(l);
   int x = 0;
   for (; x + 16 <= width; x += 16, src += 48, dst += 32) {
-    const __m256i lo =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 24)), 1);
-    const __m256i hi =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
-                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1);
+    const Sixteen s = load_sixteen(src);
     __m256i p = _mm256_setzero_si256();
     for (int c = 0; c < 3; ++c) {
-      const __m256i v = _mm256_or_si256(_mm256_shuffle_epi8(lo, pick[2 * c]), _mm256_shuffle_epi8(hi, pick[2 * c + 1]));
+      const __m256i v = picked(s, pick[2 * c], pick[2 * c + 1]);
       p = _mm256_or_si256(p, _mm256_sll_epi16(_mm256_srl_epi16(v, n.drop[c]), n.up[c]));
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), p);
@@ -189,23 +206,14 @@ alignas(16) constexpr char kRedHigh[2][16] = {
 // field cut from its lane by one shift and one mask, four shuffles where the
 // loop for any layout takes six.
 ZORV_AVX2 void bgr_to_565_avx2(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
-  __m256i blue_green[2], red[2];
-  for (int i = 0; i < 2; ++i) {
-    blue_green[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kBlueGreen[i])));
-    red[i] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(kRedHigh[i])));
-  }
+  const __m256i blue_green[2] = {both_halves(kBlueGreen[0]), both_halves(kBlueGreen[1])},
+                red[2] = {both_halves(kRedHigh[0]), both_halves(kRedHigh[1])};
   const __m256i red_field = _mm256_set1_epi16(static_cast<short>(0xF800)), green_field = _mm256_set1_epi16(0x07E0),
                 blue_field = _mm256_set1_epi16(0x001F);
   int x = 0;
   for (; x + 16 <= width; x += 16, src += 48, dst += 32) {
-    const __m256i lo =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src))),
-                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 24)), 1);
-    const __m256i hi =
-        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 16))),
-                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 40)), 1);
-    const __m256i bg = _mm256_or_si256(_mm256_shuffle_epi8(lo, blue_green[0]), _mm256_shuffle_epi8(hi, blue_green[1]));
-    const __m256i r = _mm256_or_si256(_mm256_shuffle_epi8(lo, red[0]), _mm256_shuffle_epi8(hi, red[1]));
+    const Sixteen s = load_sixteen(src);
+    const __m256i bg = picked(s, blue_green[0], blue_green[1]), r = picked(s, red[0], red[1]);
     const __m256i p = _mm256_or_si256(_mm256_and_si256(r, red_field),
                                       _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(bg, 5), green_field),
                                                       _mm256_and_si256(_mm256_srli_epi16(bg, 3), blue_field)));

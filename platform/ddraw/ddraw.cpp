@@ -81,8 +81,7 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
 // page-aligned mappings ran memcpy at three quarters of its speed. Taken
 // pages still hold their last surface's bytes and owe a clearing: settle()
 // pays it before anything can see or keep a byte; discard() drops it when
-// every pixel is about to be overwritten, so a load that writes the whole
-// surface clears nothing first.
+// every pixel is about to be overwritten (a colour fill of the whole surface).
 class SurfaceMemory {
  public:
   explicit SurfaceMemory(size_t size) : size_(size) {
@@ -256,9 +255,7 @@ class Surface final : public SurfaceDefaults {
       if (!rect_inside(*rect, width_, height_, true)) return DDERR_INVALIDPARAMS;
       r = *rect;
     }
-    // Discarded contents need no clearing when the locker writes every pixel.
-    const bool overwritten = (flags & DDLOCK_DISCARDCONTENTS) && !(flags & DDLOCK_READONLY) && (!rect || covers(r));
-    overwritten ? pages_->discard() : pages_->settle();
+    pages_->settle();
     describe(desc);
     desc->lpSurface = pixels_ + r.top * pitch_ + r.left * static_cast<long>(bpp_ / 8);
     locked_ = true;
