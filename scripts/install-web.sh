@@ -16,11 +16,31 @@ PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl
 # shellcheck disable=SC2086
 install_missing $PACKAGES
 
-# apt-get source needs a deb-src line for the suites the machine already uses.
+# apt-get source needs a deb-src line for the suites the machine already uses:
+# the machine's own deb entries (deb822 stanzas and one-line lists alike) are
+# copied as deb-src, so whichever mirror it uses serves the sources too.
 list=/etc/apt/sources.list.d/zorv-deb-src.sources
 if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-    $SUDO tee "$list" >/dev/null
+  src=$(
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] || continue
+      awk 'BEGIN { RS = ""; ORS = "\n\n" }
+           $0 ~ /(^|\n)Types:([^\n]* )?deb( |\n|$)/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
+    done
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      sed -n 's/^deb[ \t]/deb-src /p' "$f"
+    done
+  )
+  if [ -z "$src" ]; then
+    echo "install-web.sh: no deb entry in /etc/apt/sources.list or /etc/apt/sources.list.d/ to copy as deb-src" >&2
+    exit 1
+  fi
+  # One-line entries stay one-line: they go into a .list file beside the stanzas.
+  stanzas=$(printf '%s\n' "$src" | grep -v '^deb-src ' || true)
+  lines=$(printf '%s\n' "$src" | grep '^deb-src ' || true)
+  [ -z "$stanzas" ] || printf '%s\n' "$stanzas" | $SUDO tee "$list" >/dev/null
+  [ -z "$lines" ] || printf '%s\n' "$lines" | $SUDO tee "${list%.sources}.list" >/dev/null
   $SUDO apt-get update -q
 fi
 

@@ -4,6 +4,7 @@
 #include <zorvcore.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -31,6 +32,19 @@ std::string body(const std::string& line) {
   std::smatch m;
   EXPECT_TRUE(std::regex_search(line, m, kStamp)) << "malformed line: " << line;
   return m.empty() ? line : line.substr(m.length(0));
+}
+
+// "Www Mmm dd hh:mm:ss yyyy" for t in local time: the day of the month
+// right-aligned in two places, the other fields zero-padded.
+std::string ctime_form(std::time_t t) {
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const std::tm local = *std::localtime(&t);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kDays[local.tm_wday], kMonths[local.tm_mon],
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+  return text;
 }
 
 class LogTest : public ::testing::Test {
@@ -71,16 +85,14 @@ TEST_F(LogTest, TimestampIsTheLocalTimeInCtimeForm) {
   std::vector<std::string> lines = read_lines(log());
   ASSERT_EQ(lines.size(), 1u);
   body(lines[0]);
-  // The stamp is one of the last few seconds' ctime texts.
+  // The stamp is one of the last few seconds' local times in the form written
+  // out here from its rule, never from a runtime's ctime: msvcrt pads the day
+  // with a zero ("Jan 02") where the form puts a space ("Jan  2").
   std::string stamp = lines[0].substr(0, 24);
   std::time_t now = std::time(nullptr);
   bool recent = false;
-  for (int back = 0; back < 30 && !recent; ++back) {
-    std::time_t t = now - back;
-    std::string text = std::ctime(&t);
-    recent = text.substr(0, 24) == stamp;
-  }
-  EXPECT_TRUE(recent) << stamp;
+  for (int back = 0; back < 30 && !recent; ++back) recent = ctime_form(now - back) == stamp;
+  EXPECT_TRUE(recent) << stamp << " is none of the last 30 seconds; now is " << ctime_form(now);
 }
 
 TEST_F(LogTest, EmbeddedNewlinesAreWrittenUnchanged) {
