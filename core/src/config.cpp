@@ -53,9 +53,12 @@ int check_arguments(const char* where, const char* application, const char* valu
 // Keeps the registry's code as the last error and reports the refused call.
 int registry_failure(const char* where, const char* call, const char* path, const char* value_name, LONG code) {
   last_error = code;
-  return fail(where, kRegistryFailure, "%s of %s%s HKEY_CURRENT_USER\\%s refused: %s", call,
-              value_name ? value_name : "", value_name ? " in" : "the key", path,
-              code_text(code, kRegistryErrors).text);
+  // A read of a key or value that nothing wrote yet is the usual first run.
+  const char* note =
+      code == ERROR_FILE_NOT_FOUND && std::strcmp(where, "zorv_get_config") == 0 ? ": not written yet" : "";
+  return fail(where, kRegistryFailure, "%s of %s%s HKEY_CURRENT_USER\\%s refused: %s%s", call,
+              value_name ? value_name : "", value_name ? " in" : "the key", path, code_text(code, kRegistryErrors).text,
+              note);
 }
 
 // Forms "Software\<application>"; false when the path would exceed 255 characters.

@@ -80,7 +80,15 @@ const Case kCases[] = {
      },
      kRegistryFailure,
      {"core: zorv_get_config -2: RegOpenKeyExA of the key HKEY_CURRENT_USER\\Software\\Game refused: "
-      "ERROR_FILE_NOT_FOUND"}},
+      "ERROR_FILE_NOT_FOUND: not written yet"}},
+    {"value_missing_on_get",
+     [] {
+       registry::queue_result("RegQueryValueExA", 2);
+       return zorv_get_config("Game", "Volume", buffer, 16, 1);
+     },
+     kRegistryFailure,
+     {"core: zorv_get_config -2: RegQueryValueExA of Volume in HKEY_CURRENT_USER\\Software\\Game refused: "
+      "ERROR_FILE_NOT_FOUND: not written yet"}},
     {"query_refused_with_a_code_without_a_name",
      [] {
        registry::queue_result("RegQueryValueExA", 4242);

@@ -287,6 +287,10 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
     graph.slots[h] = placeholder();
+    fail.warn(__func__,
+              "no display mode is set yet: handle %d for %s has no surface, so every blit of it fails; "
+              "set the mode first",
+              h, file_name);
     return h;
   }
 

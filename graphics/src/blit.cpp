@@ -378,11 +378,42 @@ Place place_of(int handle, const RECT& r) {
   return p;
 }
 
-// The lock of a blit's rectangle failed: stored, and reported with the place.
+// Where a refused rectangle leaves its surface, when it does:
+// ": it ends at x 644 of 640, and blits are not clipped"; else empty.
+struct Overrun {
+  char text[96];
+};
+Overrun overrun_of(int handle, const RECT& r) {
+  Overrun o{};
+  long width = graph.width, height = graph.height;
+  if (handle != 0) {
+    DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+    if (FAILED(graph.slots[handle]->GetSurfaceDesc(&desc))) return o;
+    width = static_cast<long>(desc.dwWidth);
+    height = static_cast<long>(desc.dwHeight);
+  }
+  const long left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+  if (left < 0)
+    std::snprintf(o.text, sizeof o.text, ": it starts at x %ld, left of the surface", left);
+  else if (top < 0)
+    std::snprintf(o.text, sizeof o.text, ": it starts at y %ld, above the surface", top);
+  else if (right > width)
+    std::snprintf(o.text, sizeof o.text, ": it ends at x %ld of %ld", right, width);
+  else if (bottom > height)
+    std::snprintf(o.text, sizeof o.text, ": it ends at y %ld of %ld", bottom, height);
+  else
+    return o;
+  std::strncat(o.text, ", and blits are not clipped", sizeof o.text - std::strlen(o.text) - 1);
+  return o;
+}
+
+// The lock of a blit's rectangle failed: stored, and reported with the place
+// (and, for a rectangle past its surface, the edge it crosses).
 int lock_refused(const char* where, const char* role, int handle, const RECT& r, HRESULT hr) {
   store_error(hr);
-  return fail(where, kSurfaceFailed, "Lock of the %s %s refused: %s", role, place_of(handle, r).text,
-              ddraw_error(hr).text);
+  const Overrun past = hr == DDERR_INVALIDPARAMS || hr == DDERR_INVALIDRECT ? overrun_of(handle, r) : Overrun{};
+  return fail(where, kSurfaceFailed, "Lock of the %s %s refused: %s%s", role, place_of(handle, r).text,
+              ddraw_error(hr).text, past.text);
 }
 
 int rows_too_short(const char* where, int handle) {

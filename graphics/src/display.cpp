@@ -135,6 +135,10 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   if (graph.depth == 0) {
     graph.slots[h] = placeholder();
+    fail.warn(__func__,
+              "no display mode is set yet: handle %d has no surface, so every blit of it fails; set the "
+              "mode first",
+              h);
     return h;
   }
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();

@@ -92,7 +92,66 @@ const Case kCases[] = {
      [] { return zorv_graph_blit(1, 0, 0, 32, 32, 620, 460, 0); },
      kSurfaceFailed,
      {"graphics: zorv_graph_blit -3: Lock of the destination rectangle 620,460 32x32 on the 640x480 back buffer "
-      "refused: DDERR_INVALIDPARAMS"}},
+      "refused: DDERR_INVALIDPARAMS: it ends at x 652 of 640, and blits are not clipped"}},
+    {"sprite_above_the_back_buffer",
+     [] {
+       zorv_graph_create_virtual(32, 32);
+       fake::queue_result("Lock", DDERR_INVALIDPARAMS);
+     },
+     [] { return zorv_graph_blit(1, 0, 0, 32, 32, 10, -3, 0); },
+     kSurfaceFailed,
+     {"graphics: zorv_graph_blit -3: Lock of the destination rectangle 10,-3 32x32 on the 640x480 back buffer "
+      "refused: DDERR_INVALIDPARAMS: it starts at y -3, above the surface, and blits are not clipped"}},
+    {"source_past_a_surface_of_unknown_size",
+     [] {
+       zorv_graph_create_virtual(32, 32);
+       fake::queue_result("Lock", DD_OK);
+       fake::queue_result("Lock", DDERR_INVALIDPARAMS);
+     },
+     [] { return zorv_graph_virblit(1, 0, 0, 8, 40, 32, 0, 0, -1); },
+     kSurfaceFailed,
+     // The fake's GetSurfaceDesc is unsupported: the line goes without the edge.
+     {"graphics: zorv_graph_virblit -3: Lock of the source rectangle 0,8 40x32 on handle 1 refused: "
+      "DDERR_INVALIDPARAMS"}},
+    {"lock_busy_inside_the_surface",
+     [] {
+       zorv_graph_create_virtual(32, 32);
+       fake::queue_result("Lock", DDERR_SURFACEBUSY);
+     },
+     [] { return zorv_graph_blit(1, 0, 0, 32, 32, 8, 8, 0); },
+     kSurfaceFailed,
+     {"graphics: zorv_graph_blit -3: Lock of the destination rectangle 8,8 32x32 on the 640x480 back buffer "
+      "refused: DDERR_SURFACEBUSY"}},
+    {"virtual_before_a_mode",
+     [] {
+       zorv_graph_kill();
+       zorv_graph_init(test_window());
+     },
+     [] { return zorv_graph_create_virtual(32, 32); },
+     1,
+     {"warning: graphics: zorv_graph_create_virtual: no display mode is set yet: handle 1 has no surface, so every "
+      "blit of it fails; set the mode first"}},
+    {"image_before_a_mode",
+     [] {
+       zorv_graph_kill();
+       zorv_graph_init(test_window());
+     },
+     [] { return zorv_graph_load_image(picture("early.bmp", 2, 2, 24).c_str(), nullptr, nullptr); },
+     1,
+     {"warning: graphics: zorv_graph_load_image: no display mode is set yet: handle 1 for *"}},
+    {"colour_before_any_mode",
+     [] {
+       zorv_graph_kill();
+       zorv::graph = zorv::GraphState{};
+     },
+     [] { return zorv_graph_mapRGB(255, 0, 255); },
+     0,
+     {"warning: graphics: zorv_graph_mapRGB: no display mode was set yet: 255,0,255 maps to 0, the value of black"}},
+    {"colour_after_a_kill_keeps_its_layout",
+     [] { zorv_graph_kill(); },
+     [] { return zorv_graph_mapRGB(0, 0, 255); },
+     0xFF,
+     {}},
     {"pixel_off_the_surface",
      nullptr,
      [] { return zorv_graph_setpixel(0, 640, 2, 0); },

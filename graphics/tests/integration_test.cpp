@@ -260,6 +260,27 @@ TEST(Lifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
 
+// Mistakes a game makes: the results stay as documented, and the debug
+// channel says what was meant (the failure_says_why tests read those lines).
+TEST(Mistakes, ABlitPastItsSourceNamesTheEdgeItCrosses) {
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  const int sprite = zorv_graph_create_virtual(32, 32);
+  ASSERT_GT(sprite, 0);
+  EXPECT_EQ(zorv_graph_virblit(sprite, 0, 0, 8, 40, 32, 0, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_blit(sprite, 0, 0, 32, 32, kWidth - 16, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+}
+
+TEST(Mistakes, ASurfaceBeforeAModeIsAHandleWithoutPixels) {
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  const int early = zorv_graph_create_virtual(8, 8);
+  EXPECT_EQ(early, 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  EXPECT_EQ(zorv_graph_blit(early, 0, 0, 8, 8, 0, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+}
+
 #ifndef _WIN32
 // Run with ZORV_VIDEO naming no backend (a test of its own in CMake): the
 // display cannot be had, so init fails as without DirectDraw.

@@ -1,6 +1,8 @@
 // The socket table, start and shut-down, and opening and closing connections.
 #include <zorv_net.h>
 
+#include <cstring>
+
 #include "report.h"
 #include "status.h"
 #include "table.h"
@@ -145,7 +147,10 @@ ZORVNET_API int zorv_connect(const char* address, int port) {
   if (connect(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
     const CodeText why = last_socket_error();
     abandon_entry(h, s);
-    return fail(__func__, kConnectFailed, "connect to %.64s port %d refused: %s", address, port & 0xFFFF, why.text);
+    // inet_addr reads dotted IPv4 text only: a name is never looked up.
+    const bool dotted = e.address.sin_addr.s_addr != INADDR_NONE || std::strcmp(address, "255.255.255.255") == 0;
+    return fail(__func__, kConnectFailed, "connect to %.64s port %d refused: %s%s", address, port & 0xFFFF, why.text,
+                dotted ? "" : ": not a dotted IPv4 address (no name is looked up)");
   }
   return h;
 }

@@ -392,3 +392,30 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mistakes a game makes: the results stay as documented, and the debug
+// channel says what was meant (the failure_says_why tests read those lines).
+TEST_F(Net, MistakesSayWhatWasMeant) {
+  // A name where dotted IPv4 text belongs: no name is looked up.
+  EXPECT_EQ(zorv_connect("localhost", 5555), kConnectFailed);
+  // A handle never opened.
+  EXPECT_EQ(zorv_send_msg("x", 1, 700), kSendFailed);
+  // 66 handles in the read list: the first 64 are watched. The write list's
+  // connected handle is ready at once, so the wait ends.
+  const int l = listener(40);
+  std::vector<int> reads;
+  for (int i = 0; i < 33; ++i) {
+    const Pair p = pair(l);
+    reads.push_back(p.client);
+    reads.push_back(p.server);
+  }
+  int read_count = static_cast<int>(reads.size());
+  int writes[1] = {reads[0]}, write_count = 1;
+  EXPECT_EQ(zorv_net_multiplex(reads.data(), writes, nullptr, &read_count, &write_count, nullptr), 1);
+  EXPECT_EQ(read_count, 0);
+  EXPECT_EQ(write_count, 1);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@ using namespace zorv::net_status;
 using winplat::WSAEADDRINUSE;
 using winplat::WSAECONNREFUSED;
 using winplat::WSAECONNRESET;
+using winplat::WSAENETUNREACH;
 using winplat::WSAENOTSOCK;
 using winplat::WSAEWOULDBLOCK;
 using winplat::WSANOTINITIALISED;
@@ -34,6 +35,7 @@ char bytes[8];
 int list[1] = {1};
 int count = 1;
 int negative = -1;
+int zero = 0;
 
 const Case kCases[] = {
     {"connect_done", nullptr, [] { return zorv_connect("10.0.0.1", 80); }, 1, {}},
@@ -158,6 +160,43 @@ const Case kCases[] = {
      [] { return zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr); },
      kSocketFailed,
      {"network: zorv_net_multiplex -3: select refused: WSAENOTSOCK"}},
+    {"wait_on_a_free_handle",
+     [] {
+       zorv_connect("10.0.0.1", 80);
+       fake::queue_result("select", kSocketError, WSAENOTSOCK);
+     },
+     [] {
+       static int handles[2] = {1, 7};
+       static int two = 2;
+       return zorv_net_multiplex(nullptr, nullptr, handles, nullptr, nullptr, &two);
+     },
+     kSocketFailed,
+     {"network: zorv_net_multiplex -3: select refused: WSAENOTSOCK: handle 7 of the accept list is free (never "
+      "opened, or disconnected)"}},
+    {"wait_on_nothing",
+     [] { fake::queue_result("select", 0); },
+     [] { return zorv_net_multiplex(list, nullptr, nullptr, &zero, nullptr, nullptr); },
+     kNothingReady,
+     {"warning: network: zorv_net_multiplex: no handle in any list: the wait has nothing to end it and no timeout",
+      "network: zorv_net_multiplex -13: select returned with nothing ready"}},
+    {"send_on_a_free_handle",
+     [] { fake::queue_result("send", kSocketError, WSAENOTSOCK); },
+     [] { return zorv_send_msg("hi", 2, 3); },
+     kSendFailed,
+     {"network: zorv_send_msg -11: send on handle 3 refused: WSAENOTSOCK: the handle is free (never opened, or "
+      "disconnected)"}},
+    {"receive_on_a_free_handle",
+     [] { fake::queue_result("recv", kSocketError, WSAENOTSOCK); },
+     [] { return zorv_recv_msg(bytes, 8, 3); },
+     kReceiveFailed,
+     {"network: zorv_recv_msg -10: recv on handle 3 refused: WSAENOTSOCK: the handle is free (never opened, or "
+      "disconnected)"}},
+    {"connect_to_a_name",
+     [] { fake::queue_result("connect", kSocketError, WSAENETUNREACH); },
+     [] { return zorv_connect("localhost", 5555); },
+     kConnectFailed,
+     {"network: zorv_connect -4: connect to localhost port 5555 refused: WSAENETUNREACH: not a dotted IPv4 address "
+      "(no name is looked up)"}},
 };
 
 class NetReports : public FakeNet, public testing::WithParamInterface<Case> {};

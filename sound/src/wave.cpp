@@ -94,7 +94,10 @@ int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
     return kCannotRead;
   }
   if (format.wFormatTag != WAVE_FORMAT_PCM) {
-    describe(cause, "format tag %u, only %u (PCM) loads", format.wFormatTag, WAVE_FORMAT_PCM);
+    // sox and other tools write WAVE_FORMAT_EXTENSIBLE (0xFFFE) for more than
+    // two channels or 16 bits unless told otherwise.
+    describe(cause, "format tag %u%s, only %u (PCM) loads: sox in.wav -t wavpcm out.wav makes one", format.wFormatTag,
+             format.wFormatTag == 0xFFFE ? " (WAVE_FORMAT_EXTENSIBLE)" : "", WAVE_FORMAT_PCM);
     return kNotPcmWave;
   }
   if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR) {

@@ -97,7 +97,8 @@ const Case kCases[] = {
      [] { script_wave(wavetest::format16(0xFFFE, 1, 22050, 16) + wavetest::u16(0)); },
      [] { return zorv_snd_load("wide.wav"); },
      kNotPcmWave,
-     {"sound: zorv_snd_load -203: wide.wav: format tag 65534, only 1 (PCM) loads"}},
+     {"sound: zorv_snd_load -203: wide.wav: format tag 65534 (WAVE_FORMAT_EXTENSIBLE), only 1 (PCM) loads: sox "
+      "in.wav -t wavpcm out.wav makes one"}},
     {"short_data",
      [] {
        script_wave();
