@@ -216,7 +216,8 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  * @retval -5 all 511 slots are in use.
  * @retval -1 the file cannot be read as a picture: missing or unreadable; 54
  *         bytes or shorter; not starting with "BM"; a bit count other than 24
- *         or 8 (32-, 16-, 4- and 1-bit files among them); a width of 0 or less
+ *         or 8 (32-, 16-, 4- and 1-bit files among them); a compression field
+ *         other than 0 (RLE8, RLE4 and the rest: save with -compress none); a width of 0 or less
  *         or a height of 0; fewer bytes than its rows need; an 8-bit file whose
  *         palette lies outside the file, has more than 256 colours, or does not
  *         hold a colour its pixels use. The last error is kept.
@@ -244,7 +245,8 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
  * @brief Reads a 24- or 8-bit BMP file's bytes after its 54-byte header.
  *
  * Needs no initialisation and changes no library state. For an 8-bit file the
- * bytes are the palette followed by the indices, as stored.
+ * bytes are the palette followed by the indices, as stored; a compressed
+ * (RLE8) file's are its codes, not decoded.
  * @param file_name the file's path.
  * @param width_out receives the width field as stored (signed); may be null.
  * @param height_out receives the height field as stored (negative for a

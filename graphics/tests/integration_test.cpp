@@ -125,6 +125,36 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
         EXPECT_EQ(s.at(4 * i + x, y), shown(depth(), want[y][x])) << image_files()[i].name << " " << x << "," << y;
 }
 
+// Run-length coded files: load_image refuses them whole rather than read
+// their codes as rows; load_bitmap still hands back what follows the headers.
+TEST_P(Display, RunCodedBitmapsAreRefusedAndReadRaw) {
+  struct Coded {
+    const char* name;
+    uint16_t bits;
+    bool raw;  // load_bitmap reads it (it refuses a bit count of 4 as ever)
+  };
+  const Coded files[] = {{"rle8", 8, true}, {"rle4", 4, false}};
+  for (const Coded& c : files) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = bmp::encode(bmp::run_coded(c.bits));
+    const std::string path = bmp::temp_path(std::string(c.name) + ".bmp");
+    ASSERT_TRUE(bmp::write_file(path, bytes));
+    int w = -1, h = -1;
+    EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), -1);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+    unsigned char* raw = zorv_graph_load_bitmap(path.c_str(), &w, &h);
+    ASSERT_EQ(raw != nullptr, c.raw);
+    if (!raw) continue;
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(std::vector<uint8_t>(raw, raw + bytes.size() - 54),
+              std::vector<uint8_t>(bytes.begin() + 54, bytes.end()));
+    std::free(raw);
+  }
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1) << "a refused load took a slot";
+}
+
 // Rows long enough for the converting loops' wide steps and their ends, in
 // colours whose neighbouring bytes differ in their high bits.
 TEST_P(Display, WideImagesLoadEveryPixel) {
