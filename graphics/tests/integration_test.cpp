@@ -290,6 +290,57 @@ TEST(Lifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
 
+// A surface kept from an earlier mode is refused (-7) exactly when its rows
+// are too short for the new depth's pixels: its width times the new bytes
+// per pixel past its pitch. Rows are padded to 8 bytes, so a narrow surface
+// of a shallower mode may still hold them, and is then used.
+struct KeptRows {
+  int made_at, width, used_at;
+  int result;  // of every export that draws on it or reads it
+};
+
+void PrintTo(const KeptRows& k, std::ostream* os) {
+  *os << k.width << " pixels made at " << k.made_at << " bits, used at " << k.used_at;
+}
+
+class KeptSurface : public ::testing::TestWithParam<KeptRows> {
+ protected:
+  void TearDown() override { zorv_graph_kill(); }
+};
+
+TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
+  const KeptRows k = GetParam();
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  for (int depth : {k.made_at, k.used_at}) {
+    const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
+    if (r == kModeRefused) GTEST_SKIP() << "depth " << depth << " refused here";
+    ASSERT_EQ(r, 1);
+    if (depth == k.made_at) ASSERT_EQ(zorv_graph_create_virtual(k.width, 1), 1);
+  }
+  const int now = zorv_graph_create_virtual(k.width, 1);
+  ASSERT_EQ(now, 2);
+  const int red = zorv_graph_mapRGB(0xF8, 0, 0);
+  EXPECT_EQ(zorv_graph_setpixel(1, k.width - 1, 0, red), k.result);
+  EXPECT_EQ(zorv_graph_virblit(now, 1, 0, 0, k.width, 1, 0, 0, 0), k.result) << "as the destination";
+  EXPECT_EQ(zorv_graph_virblit(1, now, 0, 0, k.width, 1, 0, 0, -1), k.result) << "as the source";
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, k.width - 1, 1, 1, 0, -1), k.result) << "onto itself";
+  EXPECT_EQ(zorv_graph_blit(1, 0, 0, k.width, 1, 0, 0, -1), k.result);
+  if (k.result != 1 || k.used_at == 8) return;  // at 8 bits a screenshot holds no pixels
+  // Its last pixel, written at the new depth, shows as written.
+  ASSERT_EQ(zorv_graph_setpixel(1, k.width - 1, 0, red), 1);
+  ASSERT_EQ(zorv_graph_blit(1, 0, 0, k.width, 1, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  EXPECT_EQ(capture("kept.bmp").at(k.width - 1, 0), 0xF80000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeptSurface,
+                         ::testing::Values(KeptRows{8, 4, 16, 1}, KeptRows{8, 5, 16, kBadHandle}, KeptRows{8, 2, 32, 1},
+                                           KeptRows{8, 3, 32, kBadHandle}, KeptRows{16, 2, 32, 1},
+                                           KeptRows{16, 3, 32, kBadHandle}, KeptRows{16, 6, 32, kBadHandle},
+                                           KeptRows{16, 1, 24, 1}, KeptRows{16, 3, 24, kBadHandle},
+                                           KeptRows{24, 2, 32, 1}, KeptRows{24, 5, 32, kBadHandle},
+                                           KeptRows{32, 3, 16, 1}, KeptRows{32, 5, 8, 1}));
+
 #ifndef _WIN32
 // Run with ZORV_VIDEO naming no backend (a test of its own in CMake): the
 // display cannot be had, so init fails as without DirectDraw.
