@@ -315,7 +315,9 @@ TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
     const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
     if (r == kModeRefused) GTEST_SKIP() << "depth " << depth << " refused here";
     ASSERT_EQ(r, 1);
-    if (depth == k.made_at) ASSERT_EQ(zorv_graph_create_virtual(k.width, 1), 1);
+    if (depth == k.made_at) {
+      ASSERT_EQ(zorv_graph_create_virtual(k.width, 1), 1);
+    }
   }
   const int now = zorv_graph_create_virtual(k.width, 1);
   ASSERT_EQ(now, 2);
