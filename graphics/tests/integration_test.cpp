@@ -313,7 +313,10 @@ TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
   for (int depth : {k.made_at, k.used_at}) {
     const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
-    if (r == kModeRefused) GTEST_SKIP() << "depth " << depth << " refused here";
+    if (r == kModeRefused) {
+      zorv_graph_set_mode(kWidth, kHeight, 32);  // kill ends only a library with a mode
+      GTEST_SKIP() << "depth " << depth << " refused here";
+    }
     ASSERT_EQ(r, 1);
     if (depth == k.made_at) {
       ASSERT_EQ(zorv_graph_create_virtual(k.width, 1), 1);

@@ -303,10 +303,12 @@ class KeyedCopyAfterANewMode : public ::testing::TestWithParam<ModeChange> {
   static constexpr uint32_t kModeKey = 0xF81F;  // a pixel value at 16 bits, a colour at 24 and 32
 
   void TearDown() override { zorv_graph_kill(); }
-  // False (the case skipped) when the platform refuses the depth.
+  // False (the case skipped) when the platform refuses the depth; a mode is
+  // set either way, for kill ends only a library with a mode.
   bool mode(int depth) {
     const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
     EXPECT_TRUE(r == 1 || r == -6) << r;
+    if (r != 1) zorv_graph_set_mode(kWidth, kHeight, 32);
     return r == 1;
   }
   // A kSide x 1 surface holding the raw values, stored by setpixel.
