@@ -44,7 +44,7 @@
  * | -5 | all 511 surface slots are in use | kept |
  * | -6 | the display mode was refused (last error set), or there is no display to switch | |
  * | -7 | a bad surface handle: outside 0 to 511, an empty slot, a slot with no surface | kept |
- * | -7 | a pixel outside its surface, or a surface made at a mode with fewer bytes per pixel | kept |
+ * | -7 | a pixel outside its surface, or a surface whose rows are too short for the mode's pixels | kept |
  * | -8 | DirectDraw cannot be created or bound to the window | set |
  * | -9 | the screenshot file cannot be opened or written | kept |
  * | -42 | no image conversion at this display depth (8 bits) | kept |
@@ -126,7 +126,9 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  * and the pixel layout is taken from the mode (16 bits: 5-6-5; 24 and 32
  * bits: 8-8-8; 8 bits: palettised, the layout of the previous mode is kept).
  * A second set_mode replaces the pages; surfaces made at an earlier mode stay,
- * in the earlier mode's format.
+ * in the earlier mode's format: their bytes are read as this mode's pixels,
+ * and one whose rows are too short for them gives -7 in zorv_graph_virblit(),
+ * zorv_graph_blit() and zorv_graph_setpixel().
  *
  * On Linux the stand-in grants 8, 16, 24 and 32 bits at any size from 1x1 to
  * 16384x16384; Windows grants what the display card offers (often not 24 bits).
@@ -216,7 +218,8 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  * @retval -5 all 511 slots are in use.
  * @retval -1 the file cannot be read as a picture: missing or unreadable; 54
  *         bytes or shorter; not starting with "BM"; a bit count other than 24
- *         or 8 (32-, 16-, 4- and 1-bit files among them); a width of 0 or less
+ *         or 8 (32-, 16-, 4- and 1-bit files among them); a compression field
+ *         other than 0 (RLE8, RLE4 and the rest: save with -compress none); a width of 0 or less
  *         or a height of 0; fewer bytes than its rows need; an 8-bit file whose
  *         palette lies outside the file, has more than 256 colours, or does not
  *         hold a colour its pixels use. The last error is kept.
@@ -244,7 +247,8 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
  * @brief Reads a 24- or 8-bit BMP file's bytes after its 54-byte header.
  *
  * Needs no initialisation and changes no library state. For an 8-bit file the
- * bytes are the palette followed by the indices, as stored.
+ * bytes are the palette followed by the indices, as stored; a compressed
+ * (RLE8) file's are its codes, not decoded.
  * @param file_name the file's path.
  * @param width_out receives the width field as stored (signed); may be null.
  * @param height_out receives the height field as stored (negative for a
@@ -325,7 +329,10 @@ ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int 
  * @retval -4 not initialised, whatever the handles.
  * @retval -7 @p src or @p dst outside 0 to 511, an empty slot, or a handle with no
  *         surface (taken before a mode was set); or a surface made at an earlier
- *         mode with fewer bytes per pixel. The last error is kept.
+ *         mode whose rows are too short for this mode's pixels: its width
+ *         times the bytes per pixel exceeds its pitch (a 4-pixel row made at 8
+ *         bits and padded to 8 bytes holds 16-bit pixels; a 5-pixel one does not).
+ *         Rows that hold them are used as they are. The last error is kept.
  * @retval -3 the platform refused a lock: a rectangle does not lie wholly
  *         inside its surface or has a negative size (last error -87), or the
  *         source is still being drawn by the display card (-540). Nothing was
@@ -347,8 +354,9 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
  *        nothing is written and the result is 1.
  * @return 1 when written.
  * @retval -4 not initialised.
- * @retval -7 a bad handle (as for zorv_graph_virblit()), or @p x, @p y outside
- *         the surface; the last error is kept.
+ * @retval -7 a bad handle or a surface with rows too short for this mode's
+ *         pixels (as for zorv_graph_virblit()), or @p x, @p y outside the
+ *         surface; the last error is kept.
  * @retval -3 the platform refused the lock; the last error says why.
  */
 ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value);

@@ -23,8 +23,11 @@ uint32_t u32_at(const unsigned char* p) {
 struct BitmapInfo {
   long data_size;  // bytes from offset 54 to the end of the file
   int32_t width, height;
-  uint32_t bit_count, pixel_offset, info_size, colours_used;
+  uint32_t bit_count, pixel_offset, info_size, colours_used, compression;
 };
+
+// The compression field's values, for the line that refuses one.
+const char* const kCompressionNames[] = {"none", "RLE8", "RLE4", "BITFIELDS", "JPEG", "PNG", "ALPHABITFIELDS"};
 
 // What a file that is no BMP starts with, for the reader who renamed one.
 const char* kind_of(const unsigned char* start) {
@@ -81,6 +84,7 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault
         info->pixel_offset = u32_at(header + 10);
         info->info_size = u32_at(info_header);
         info->colours_used = u32_at(info_header + 32);
+        info->compression = u32_at(info_header + 16);
       }
     }
   }
@@ -99,6 +103,13 @@ struct Layout {
 };
 
 bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
+  // Compressed data read as rows would give wrong pixels, not a picture.
+  if (info.compression != 0) {
+    const uint32_t named = sizeof kCompressionNames / sizeof kCompressionNames[0];
+    describe(fault, "compression %u (%s): only uncompressed BMPs load; save with -compress none", info.compression,
+             info.compression < named ? kCompressionNames[info.compression] : "unknown");
+    return false;
+  }
   if (info.width <= 0) {
     describe(fault, "width %ld", static_cast<long>(info.width));
     return false;

@@ -321,8 +321,9 @@ void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32
 
 // A keyed copy from the surface in slot src onto another surface, source
 // rectangle sr. A table of the source's opaque runs is made at the second
-// keyed copy from an unchanged surface and used until the surface is written
-// or a copy needs another key or a rectangle outside the table's; a surface
+// keyed copy from an unchanged surface and used until the surface is written,
+// a new mode brings another depth or layout, or a copy needs another key or a
+// rectangle outside the table's; a surface
 // written between every copy keeps the pixel path and costs no table.
 void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   SlotRuns& slot = graph.runs[src];
@@ -331,11 +332,13 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   const int depth = graph.depth;
   // At 16 bits only the key's low half takes part.
   const uint32_t key = static_cast<uint32_t>(colour_key) & (depth == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+  // Runs exist only where the pixel path copies: any other depth copies nothing.
+  if (depth != 16 && depth != 24 && depth != 32) return copy(c, colour_key);
   RunTable* t = slot.table.get();
-  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && sr.left >= t->left &&
-                     sr.top >= t->top && sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
-  if (!valid && (!seen || (depth != 16 && depth != 24 && depth != 32) || c.width <= 0 || c.height <= 0))
-    return copy(c, colour_key);
+  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && t->depth == depth &&
+                     t->layout == graph.layout && sr.left >= t->left && sr.top >= t->top &&
+                     sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
+  if (!valid && (!seen || c.width <= 0 || c.height <= 0)) return copy(c, colour_key);
   if (!valid) {
     if (!t) {
       slot.table.reset(new RunTable);
@@ -343,6 +346,8 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
     }
     t->generation = slot.generation;
     t->key = key;
+    t->depth = depth;
+    t->layout = graph.layout;
     t->left = sr.left;
     t->top = sr.top;
     t->width = c.width;
@@ -354,7 +359,7 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
       return keyed_by_runs<2>(t, !valid, c, colour_key, key, left, top);
     case 24:
       return keyed_by_runs<3>(t, !valid, c, colour_key, key, left, top);
-    default:
+    case 32:
       return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
   }
 }

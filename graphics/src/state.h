@@ -22,12 +22,20 @@ struct PixelLayout {
   int red_shift, green_shift, blue_shift;
 };
 
+inline bool operator==(const PixelLayout& a, const PixelLayout& b) {
+  return a.red_bits == b.red_bits && a.green_bits == b.green_bits && a.blue_bits == b.blue_bits &&
+         a.red_shift == b.red_shift && a.green_shift == b.green_shift && a.blue_shift == b.blue_shift;
+}
+
 // The opaque runs of one source rectangle under one key and their pixels,
 // made by a keyed copy and good while its surface's write generation stays
-// where it was.
+// where it was and the display keeps the depth and layout it was read at: a
+// kept surface's bytes mean other pixels after a new mode.
 struct RunTable {
   uint64_t generation;
   uint32_t key;
+  int depth;
+  PixelLayout layout;
   int left, top, width, height;
   bool usable;                      // false: too fragmented, copies go pixel by pixel
   std::vector<uint32_t> row_start;  // height + 1 indices into runs

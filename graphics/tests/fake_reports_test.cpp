@@ -179,6 +179,12 @@ const Case kCases[] = {
      [] { return zorv_graph_load_image(picture("four.bmp", 2, 2, 4).c_str(), nullptr, nullptr); },
      kUnreadableBitmap,
      {"graphics: zorv_graph_load_image -1: " + picture("four.bmp", 2, 2, 4) + ": bit count 4, only 24 and 8 load"}},
+    {"run_coded_file",
+     nullptr,
+     [] { return zorv_graph_load_image(bitmap("rle8.bmp", bmp::encode(bmp::run_coded(8))).c_str(), nullptr, nullptr); },
+     kUnreadableBitmap,
+     {"graphics: zorv_graph_load_image -1: " + bitmap("rle8.bmp", bmp::encode(bmp::run_coded(8))) +
+      ": compression 1 (RLE8): only uncompressed BMPs load; save with -compress none"}},
     {"height_zero",
      nullptr,
      [] { return zorv_graph_load_image(picture("flat.bmp", 2, 0, 24).c_str(), nullptr, nullptr); },

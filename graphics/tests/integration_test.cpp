@@ -125,6 +125,36 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
         EXPECT_EQ(s.at(4 * i + x, y), shown(depth(), want[y][x])) << image_files()[i].name << " " << x << "," << y;
 }
 
+// Run-length coded files: load_image refuses them whole rather than read
+// their codes as rows; load_bitmap still hands back what follows the headers.
+TEST_P(Display, RunCodedBitmapsAreRefusedAndReadRaw) {
+  struct Coded {
+    const char* name;
+    uint16_t bits;
+    bool raw;  // load_bitmap reads it (it refuses a bit count of 4 as ever)
+  };
+  const Coded files[] = {{"rle8", 8, true}, {"rle4", 4, false}};
+  for (const Coded& c : files) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> bytes = bmp::encode(bmp::run_coded(c.bits));
+    const std::string path = bmp::temp_path(std::string(c.name) + ".bmp");
+    ASSERT_TRUE(bmp::write_file(path, bytes));
+    int w = -1, h = -1;
+    EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), -1);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+    unsigned char* raw = zorv_graph_load_bitmap(path.c_str(), &w, &h);
+    ASSERT_EQ(raw != nullptr, c.raw);
+    if (!raw) continue;
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(std::vector<uint8_t>(raw, raw + bytes.size() - 54),
+              std::vector<uint8_t>(bytes.begin() + 54, bytes.end()));
+    std::free(raw);
+  }
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1) << "a refused load took a slot";
+}
+
 // Rows long enough for the converting loops' wide steps and their ends, in
 // colours whose neighbouring bytes differ in their high bits.
 TEST_P(Display, WideImagesLoadEveryPixel) {
@@ -280,6 +310,62 @@ TEST(Mistakes, ASurfaceBeforeAModeIsAHandleWithoutPixels) {
   EXPECT_EQ(zorv_graph_blit(early, 0, 0, 8, 8, 0, 0, -1), kBadHandle);
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
+
+// A surface kept from an earlier mode is refused (-7) exactly when its rows
+// are too short for the new depth's pixels: its width times the new bytes
+// per pixel past its pitch. Rows are padded to 8 bytes, so a narrow surface
+// of a shallower mode may still hold them, and is then used.
+struct KeptRows {
+  int made_at, width, used_at;
+  int result;  // of every export that draws on it or reads it
+};
+
+void PrintTo(const KeptRows& k, std::ostream* os) {
+  *os << k.width << " pixels made at " << k.made_at << " bits, used at " << k.used_at;
+}
+
+class KeptSurface : public ::testing::TestWithParam<KeptRows> {
+ protected:
+  void TearDown() override { zorv_graph_kill(); }
+};
+
+TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
+  const KeptRows k = GetParam();
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  for (int depth : {k.made_at, k.used_at}) {
+    const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
+    if (r == kModeRefused) {
+      zorv_graph_set_mode(kWidth, kHeight, 32);  // kill ends only a library with a mode
+      GTEST_SKIP() << "depth " << depth << " refused here";
+    }
+    ASSERT_EQ(r, 1);
+    if (depth == k.made_at) {
+      ASSERT_EQ(zorv_graph_create_virtual(k.width, 1), 1);
+    }
+  }
+  const int now = zorv_graph_create_virtual(k.width, 1);
+  ASSERT_EQ(now, 2);
+  const int red = zorv_graph_mapRGB(0xF8, 0, 0);
+  EXPECT_EQ(zorv_graph_setpixel(1, k.width - 1, 0, red), k.result);
+  EXPECT_EQ(zorv_graph_virblit(now, 1, 0, 0, k.width, 1, 0, 0, 0), k.result) << "as the destination";
+  EXPECT_EQ(zorv_graph_virblit(1, now, 0, 0, k.width, 1, 0, 0, -1), k.result) << "as the source";
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, k.width - 1, 1, 1, 0, -1), k.result) << "onto itself";
+  EXPECT_EQ(zorv_graph_blit(1, 0, 0, k.width, 1, 0, 0, -1), k.result);
+  if (k.result != 1 || k.used_at == 8) return;  // at 8 bits a screenshot holds no pixels
+  // Its last pixel, written at the new depth, shows as written.
+  ASSERT_EQ(zorv_graph_setpixel(1, k.width - 1, 0, red), 1);
+  ASSERT_EQ(zorv_graph_blit(1, 0, 0, k.width, 1, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  EXPECT_EQ(capture("kept.bmp").at(k.width - 1, 0), 0xF80000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeptSurface,
+                         ::testing::Values(KeptRows{8, 4, 16, 1}, KeptRows{8, 5, 16, kBadHandle}, KeptRows{8, 2, 32, 1},
+                                           KeptRows{8, 3, 32, kBadHandle}, KeptRows{16, 2, 32, 1},
+                                           KeptRows{16, 3, 32, kBadHandle}, KeptRows{16, 6, 32, kBadHandle},
+                                           KeptRows{16, 1, 24, 1}, KeptRows{16, 3, 24, kBadHandle},
+                                           KeptRows{24, 2, 32, 1}, KeptRows{24, 5, 32, kBadHandle},
+                                           KeptRows{32, 3, 16, 1}, KeptRows{32, 5, 8, 1}));
 
 #ifndef _WIN32
 // Run with ZORV_VIDEO naming no backend (a test of its own in CMake): the

@@ -81,7 +81,8 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
 // page-aligned mappings ran memcpy at three quarters of its speed. Taken
 // pages still hold their last surface's bytes and owe a clearing: settle()
 // pays it before anything can see or keep a byte; discard() drops it when
-// every pixel is about to be overwritten (a colour fill of the whole surface).
+// every pixel is about to be overwritten (a colour fill of the whole surface),
+// clearing only the rows' filler.
 class SurfaceMemory {
  public:
   explicit SurfaceMemory(size_t size) : size_(size) {
@@ -113,7 +114,14 @@ class SurfaceMemory {
     std::memset(mapping_.map, 0, size_);
     owed_ = false;
   }
-  void discard() { owed_ = false; }
+  // A fill of every pixel is about to write each row's first row_bytes: only
+  // the filler past them to the pitch still owes its clearing (a mode of more
+  // bytes a pixel reads it as pixels).
+  void discard(size_t row_bytes, size_t pitch) {
+    if (owed_ && row_bytes < pitch)
+      for (size_t at = row_bytes; at < size_; at += pitch) std::memset(mapping_.map + at, 0, pitch - row_bytes);
+    owed_ = false;
+  }
 
  private:
   static constexpr size_t kLarge = size_t{2} << 20;
@@ -179,8 +187,11 @@ class Surface final : public SurfaceDefaults {
       if (!rect_inside(*dest_rect, width_, height_, false)) return DDERR_INVALIDRECT;
       r = *dest_rect;
     }
-    covers(r) ? pages_->discard() : pages_->settle();
     const int bytes = bpp_ / 8;
+    if (covers(r))
+      pages_->discard(static_cast<size_t>(width_) * bytes, static_cast<size_t>(pitch_));
+    else
+      pages_->settle();
     const uint32_t c = fx->dwFillColor;
     const uint8_t value[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16),
                               static_cast<uint8_t>(c >> 24)};

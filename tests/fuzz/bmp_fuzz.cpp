@@ -42,6 +42,7 @@ Decoded decode(const uint8_t* data, size_t size) {
   d.width = fuzz::i32(data + 18);
   d.height = fuzz::i32(data + 22);
   if (d.width <= 0 || d.height == 0) return d;
+  if (fuzz::u32(data + 30) != 0) return d;  // compressed: load_image reads no codes as rows
   const unsigned __int128 rows = d.height < 0 ? -static_cast<int64_t>(d.height) : d.height;
   const unsigned __int128 bytes = bits / 8, width = static_cast<uint32_t>(d.width);
   const unsigned __int128 stride = (bytes * width + 3) / 4 * 4;
