@@ -214,46 +214,54 @@ LONG hand_out(long long id, PHKEY result) {
   return ERROR_SUCCESS;
 }
 
-LONG open_or_create(HKEY key, LPCSTR sub_key, bool create, PHKEY result, LPDWORD disposition) {
+// The key a sub-key path starts from and the path's parts, with the store
+// open: ERROR_SUCCESS, or why not. Called with the store lock held.
+LONG start_path(HKEY key, LPCSTR sub_key, PHKEY result, long long& id, std::vector<std::string>& parts) {
   if (!result) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(store_lock);
-  long long id = key_id(key);
+  id = key_id(key);
   if (id < 0) return ERROR_INVALID_HANDLE;
-  std::vector<std::string> parts;
   LONG status = split_path(sub_key, parts);
   if (status != ERROR_SUCCESS) return status;
-  if ((status = ensure_store()) != ERROR_SUCCESS) return status;
+  return ensure_store();
+}
 
-  if (!create) {
-    for (const std::string& part : parts)
-      if ((status = find_child(id, part, id)) != ERROR_SUCCESS) return status;
-    return hand_out(id, result);
-  }
+// One child key under id, made in the open transaction: its id in id.
+LONG insert_child(long long& id, const std::string& part) {
+  Statement ins("INSERT INTO reg_key(parent, name) VALUES(?1, ?2)");
+  if (ins.rc != SQLITE_OK) return code_of(ins.rc);
+  sqlite3_bind_int64(ins.stmt, 1, id);
+  sqlite3_bind_text(ins.stmt, 2, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(ins.stmt);
+  if (rc != SQLITE_DONE) return code_of(rc);
+  id = sqlite3_last_insert_rowid(db);
+  return ERROR_SUCCESS;
+}
 
+LONG open_key(HKEY key, LPCSTR sub_key, PHKEY result) {
+  std::lock_guard<std::mutex> hold(store_lock);
+  long long id = 0;
+  std::vector<std::string> parts;
+  LONG status = start_path(key, sub_key, result, id, parts);
+  if (status != ERROR_SUCCESS) return status;
+  for (const std::string& part : parts)
+    if ((status = find_child(id, part, id)) != ERROR_SUCCESS) return status;
+  return hand_out(id, result);
+}
+
+// Opens the path, making each missing key on it, all in one transaction.
+LONG create_key(HKEY key, LPCSTR sub_key, PHKEY result, LPDWORD disposition) {
+  std::lock_guard<std::mutex> hold(store_lock);
+  long long id = 0;
+  std::vector<std::string> parts;
+  LONG status = start_path(key, sub_key, result, id, parts);
+  if (status != ERROR_SUCCESS) return status;
   int rc = exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return code_of(rc);
   bool created = false;
   for (const std::string& part : parts) {
     status = find_child(id, part, id);
-    if (status == ERROR_FILE_NOT_FOUND) {
-      Statement ins("INSERT INTO reg_key(parent, name) VALUES(?1, ?2)");
-      if (ins.rc != SQLITE_OK) {
-        status = code_of(ins.rc);
-        break;
-      }
-      sqlite3_bind_int64(ins.stmt, 1, id);
-      sqlite3_bind_text(ins.stmt, 2, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
-      rc = sqlite3_step(ins.stmt);
-      if (rc != SQLITE_DONE) {
-        status = code_of(rc);
-        break;
-      }
-      id = sqlite3_last_insert_rowid(db);
-      created = true;
-      status = ERROR_SUCCESS;
-    } else if (status != ERROR_SUCCESS) {
-      break;
-    }
+    if (status == ERROR_FILE_NOT_FOUND && (status = insert_child(id, part)) == ERROR_SUCCESS) created = true;
+    if (status != ERROR_SUCCESS) break;
   }
   if (status == ERROR_SUCCESS) {
     rc = exec("COMMIT");
@@ -270,13 +278,11 @@ LONG open_or_create(HKEY key, LPCSTR sub_key, bool create, PHKEY result, LPDWORD
 
 }  // namespace
 
-LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM, PHKEY result) {
-  return open_or_create(key, sub_key, false, result, nullptr);
-}
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM, PHKEY result) { return open_key(key, sub_key, result); }
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
                         LPDWORD disposition) {
-  return open_or_create(key, sub_key, true, result, disposition);
+  return create_key(key, sub_key, result, disposition);
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYTE* data, DWORD size) {
