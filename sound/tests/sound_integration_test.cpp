@@ -229,4 +229,36 @@ TEST_F(Loading, CodesForFilesAndFormats) {
   EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
 }
 
+// A load's sample block goes back before it returns, on success and on a
+// refusal after the read: what stays is the table's entry and the buffer,
+// whose samples live in pages of their own. 4 MiB files: a block held past
+// the load shows as megabytes.
+TEST_F(Loading, HoldsNoHeapBlockOnceALoadReturns) {
+  ZORV_NEEDS_HEAP_COUNT();
+  constexpr uint32_t kBytes = uint32_t{4} << 20;
+  constexpr long long kSlack = 64 << 10;
+  const std::string samples(kBytes, '\x11');
+  struct Case {
+    const char* name;
+    std::string file;
+    int code;  // 1: loads
+  };
+  const Case cases[] = {
+      {"stereo 16", wav(2, 44100, 16, samples), 1},
+      {"mono 8", wav(1, 8000, 8, samples), 1},
+      {"channels 0, refused by the buffer",
+       riff("WAVE", chunk("fmt ", format16(1, 0, 22050, 16)) + chunk("data", samples)), -101},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write("big.wav", c.file);
+    for (int round = 0; round < 2; ++round) {
+      const long long before = zorvtest::heap_bytes_in_use();
+      const int handle = zorv_snd_load(path.c_str());
+      const long long held = zorvtest::heap_bytes_in_use() - before;
+      EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
+      EXPECT_LT(held, kSlack) << c.name << ", load " << round + 1 << " of 2";
+    }
+  }
+}
+
 }  // namespace

@@ -15,6 +15,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace zorvtest {
 
@@ -34,6 +37,23 @@ constexpr bool kStderrReadable = true;
 #define ZORV_NEEDS_CHILD_PROCESSES() static_cast<void>(0)
 #endif
 constexpr const char* kStderrUnreadable = "a worker's stderr goes to node's console, which GoogleTest cannot capture";
+
+// The bytes the C library's heap has handed out (every arena) and not had
+// back, blocks of their own mapping included; -1 where the heap does not
+// say (only glibc's does).
+inline long long heap_bytes_in_use() {
+#ifdef __GLIBC__
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long long>(heap.uordblks + heap.hblkhd);
+#else
+  return -1;
+#endif
+}
+#ifdef __GLIBC__
+#define ZORV_NEEDS_HEAP_COUNT() static_cast<void>(0)
+#else
+#define ZORV_NEEDS_HEAP_COUNT() GTEST_SKIP() << "counts the heap through glibc's mallinfo2"
+#endif
 
 inline long process_id() {
 #ifdef _WIN32
