@@ -56,6 +56,7 @@ class Mixing : public ::testing::Test {
   dsound::Mixer mixer{nullptr, false};
   std::vector<unsigned char> data;
   dsound::Voice voice;
+  std::vector<dsound::Voice> many;
   std::vector<int16_t> out = std::vector<int16_t>(kFrames * 2);
 
   void start(WORD channels, WORD bits, DWORD rate, LONG volume = 0, LONG pan = 0) {
@@ -69,6 +70,19 @@ class Mixing : public ::testing::Test {
     voice.looping = true;
     dsound::set_gains(&voice, volume, pan);
     mixer.add(&voice);
+  }
+  // 127 looping voices over data, the i-th at rate_of(i), each added to the mixer.
+  template <typename RateOf>
+  std::vector<dsound::Voice>& play_127(RateOf rate_of) {
+    many.assign(127, dsound::Voice{});
+    for (size_t i = 0; i < many.size(); ++i) {
+      many[i].data = data.data();
+      many[i].size = static_cast<DWORD>(data.size());
+      many[i].rate = rate_of(i);
+      many[i].playing = many[i].looping = true;
+      mixer.add(&many[i]);
+    }
+    return many;
   }
   void mix(size_t frames = kFrames) {
     out.assign(frames * 2, 0);
@@ -259,14 +273,8 @@ TEST_F(Mixing, SteppedSoundsLastTheirFramesOverTheirRate) {
 // frames of each per device frame.
 TEST_F(Mixing, ManySoundsPastTheRangeCostTwoFramesEachPerDeviceFrame) {
   fill16(100, 2000);
-  std::vector<dsound::Voice> voices(127);
-  for (size_t i = 0; i < voices.size(); ++i) {
-    voices[i].data = data.data();
-    voices[i].size = static_cast<DWORD>(data.size());
-    voices[i].rate = i == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(400000 + i * 33816000u);
-    voices[i].playing = voices[i].looping = true;
-    mixer.add(&voices[i]);
-  }
+  std::vector<dsound::Voice>& voices =
+      play_127([](size_t i) { return i == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(400000 + i * 33816000u); });
   const uint64_t before = mixer.frames_read();
   mix(441);
   EXPECT_EQ(mixer.frames_read() - before, 127u * 2 * 441);
@@ -279,14 +287,7 @@ TEST_F(Mixing, ManySoundsPastTheRangeCostTwoFramesEachPerDeviceFrame) {
 // within their budget, the rest interpolate linearly, and every sound is heard.
 TEST_F(Mixing, ManyDistinctRatesKeepTheConvertersWithinTheirBudget) {
   fill16(100, 2000);
-  std::vector<dsound::Voice> voices(127);
-  for (size_t i = 0; i < voices.size(); ++i) {
-    voices[i].data = data.data();
-    voices[i].size = static_cast<DWORD>(data.size());
-    voices[i].rate = static_cast<DWORD>(199873 + i);
-    voices[i].playing = voices[i].looping = true;
-    mixer.add(&voices[i]);
-  }
+  std::vector<dsound::Voice>& voices = play_127([](size_t i) { return static_cast<DWORD>(199873 + i); });
   mix(4410);
   EXPECT_LE(mixer.sinc_cost(), 64);
   EXPECT_GT(mixer.sinc_cost(), 0);
