@@ -1,4 +1,6 @@
 // Reading BMP files, and loading them into surfaces in the display's format.
+#include <zorv_heap_block.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -37,9 +39,8 @@ const char* kind_of(const unsigned char* start) {
   return "";
 }
 
-// The bytes after the headers, in a block of the library's heap, or in kept
-// (grown as needed and kept for the next load) when it is given.
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault, KeptBlock* kept = nullptr) {
+// The bytes after the headers, in a block of the library's heap.
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
     return nullptr;
@@ -69,11 +70,11 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault
     if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
     if (bits == 24 || bits == 8) {
       const size_t data = static_cast<size_t>(size - kHeaderBytes);
-      buffer = kept ? kept->take(data) : static_cast<unsigned char*>(std::malloc(data));
+      buffer = static_cast<unsigned char*>(std::malloc(data));
       if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
       if (buffer && std::fread(buffer, 1, data, f) != data) {
         describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
-        if (!kept) std::free(buffer);
+        std::free(buffer);
         buffer = nullptr;
       }
       if (buffer) {
@@ -281,16 +282,14 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
 }
 
 ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
-  struct GiveBackLarge {
-    ~GiveBackLarge() { graph.file_block.done(); }
-  } after_the_load;
   const int h = find_free_slot();
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
   Cause fault;
-  // The file's bytes go into a block kept from load to load: no new pages to fault in each time.
-  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_block);
+  // The file's bytes are the load's own: its block goes back on every return.
+  const HeapBlock file_block(read_bitmap(file_name, &info, &fault));
+  const unsigned char* buffer = file_block.get();
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
   if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);

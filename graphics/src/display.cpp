@@ -172,7 +172,6 @@ ZORVGRAPH_API int zorv_graph_flip(void) {
 }
 
 ZORVGRAPH_API int zorv_graph_kill(void) {
-  graph.file_block.release();  // loads read files without a display too
   if (!graph.initialised || graph.depth == 0) return 0;
   for (auto& slot : graph.slots) {
     if (holds_surface(slot)) slot->Release();

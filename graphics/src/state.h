@@ -1,7 +1,6 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
-#include <zorv_kept_block.h>
 #include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
@@ -63,7 +62,6 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
-  KeptBlock file_block;  // load_image reads files into it; given back by kill
 };
 
 extern GraphState graph;

@@ -228,6 +228,45 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   }
 }
 
+// A load's file block goes back before it returns, whether the picture loads
+// or is refused after the read: what stays is the surface, whose pixels live
+// in pages of their own, and its entry in the table. Files of 1 MiB and
+// more: a block held past the load shows as megabytes.
+TEST_P(Display, HoldsNoHeapBlockOnceALoadReturns) {
+  ZORV_NEEDS_HEAP_COUNT();
+  constexpr int kSide = 1024;
+  constexpr long long kSlack = 64 << 10;
+  bmp::Picture colour;
+  colour.width = kSide;
+  colour.height = kSide;
+  colour.pixels.assign(size_t{3} * kSide * kSide, 0x5A);
+  bmp::Picture palette;
+  palette.bits = 8;
+  palette.width = kSide;
+  palette.height = kSide;
+  palette.palette.assign(256, 0x336699);
+  palette.pixels.assign(size_t{kSide} * kSide, 7);
+  bmp::Picture short_rows = colour;  // one row more than the file holds: refused once read
+  short_rows.height = kSide + 1;
+  struct Case {
+    const char* name;
+    const bmp::Picture& picture;
+    bool loads;
+  };
+  const Case cases[] = {{"24-bit", colour, true}, {"8-bit", palette, true}, {"rows past the end", short_rows, false}};
+  for (const Case& c : cases) {
+    const std::string path = bmp::temp_path("held.bmp");
+    ASSERT_TRUE(bmp::write_file(path, bmp::encode(c.picture)));
+    for (int round = 0; round < 2; ++round) {
+      const long long before = zorvtest::heap_bytes_in_use();
+      const int handle = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
+      const long long held = zorvtest::heap_bytes_in_use() - before;
+      EXPECT_EQ(handle > 0, c.loads) << c.name;
+      EXPECT_LT(held, kSlack) << c.name << ", load " << round + 1 << " of 2";
+    }
+  }
+}
+
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
   EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);

@@ -98,7 +98,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     // A playing buffer may be written one mixer period ahead of the play cursor.
     DWORD write = play;
     if (voice_.playing) {
-      DWORD ahead = voice_.mix_rate() / 100 * voice_.block;
+      const uint64_t ahead = uint64_t{voice_.play_rate()} / 100 * voice_.block;
       write = static_cast<DWORD>((uint64_t{play} + ahead) % voice_.size);
     }
     if (play_cursor) *play_cursor = play;
@@ -165,6 +165,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     if (position >= voice_.size) return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(mixer_->lock());
     voice_.position = position / voice_.block * voice_.block;
+    voice_.remainder = 0;
     return DS_OK;
   }
   HRESULT SetFormat(LPCWAVEFORMATEX) override { return DSERR_INVALIDCALL; }

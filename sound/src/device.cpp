@@ -7,7 +7,6 @@ namespace zorv {
 
 LPDIRECTSOUND device = nullptr;
 LPDIRECTSOUNDBUFFER buffers[kSlotCount];
-KeptBlock sample_block;
 int recorded_volumes[kSlotCount];
 int recorded_pans[kSlotCount];
 
@@ -75,7 +74,6 @@ ZORVSND_API void zorv_snd_kill(void) {
     device->Release();
     device = nullptr;
   }
-  sample_block.release();
 }
 
 ZORVSND_API int zorv_snd_play(int handle, int loop) {

@@ -1,4 +1,5 @@
 // Loading a PCM WAV file into a static sound buffer in the lowest free slot.
+#include <zorv_heap_block.h>
 #include <zorv_records.h>
 #include <zorv_snd.h>
 #include <zorvplat/dsound.h>
@@ -64,15 +65,16 @@ void copy_samples(const unsigned char* samples, DWORD size, LPVOID first, DWORD 
   if (rest) copy_in_pieces(second, samples + copied, rest);
 }
 
-// A wave file's format and its samples, in the kept sample block.
+// A wave file's format and its samples, in a block the load gives back.
 struct Wave {
   WAVEFORMATEX format;
+  HeapBlock block;
   unsigned char* samples = nullptr;
   DWORD size = 0;
 };
 
 // Reads the chunks of an open file: kDone with the wave, or the code with
-// its cause. The sample block is the wave's only when the read is done.
+// its cause. The samples are the wave's only when the read is done.
 int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
   MMCKINFO form, chunk;
   std::memset(&form, 0, sizeof form);
@@ -121,7 +123,7 @@ int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
     return kCannotRead;
   }
   // An empty data chunk is no allocation failure: the block gives one byte.
-  unsigned char* samples = sample_block.take(size);
+  unsigned char* samples = wave->block.take(size);
   if (!samples) {
     describe(cause, "no memory for the %lu data bytes", static_cast<unsigned long>(size));
     return kNoMemory;
@@ -187,8 +189,7 @@ extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
   Wave wave;
   int status = read_wave(__func__, file_name, &wave);
   if (status == kDone) status = fill_buffer(__func__, slot, &wave);
-  sample_block.done();
-  return status;
+  return status;  // the wave's block goes back here, whatever the status
 }
 
 }  // namespace zorv

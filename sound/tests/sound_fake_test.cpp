@@ -1,7 +1,6 @@
 // The library against scripted DirectSound and mmio: the calls made, the
 // values passed, and every failure path with the table left as it was.
 #include <gtest/gtest.h>
-#include <zorv_kept_block.h>
 #include <zorv_snd.h>
 #include <zorvfake/dsound.h>
 #include <zorvfake/mmio.h>
@@ -327,23 +326,26 @@ TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
   EXPECT_EQ(dsound::last_description().dwSize, sizeof(winplat::DSBUFFERDESC));
   auto bytes = dsound::contents(1);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
-  EXPECT_EQ(watched_live, 1) << "the sample block is kept for the next load";
+  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(watched_live, 0) << "the sample block is held past its load";
   EXPECT_EQ(mmio::open_files(), 0);
 }
 
-// Loads of like sizes share one block; kill gives it back (checked in TearDown).
-TEST_F(SoundFake, LoadsShareOneSampleBlock) {
+// Each load reads into a block of its own and gives it back before it returns.
+TEST_F(SoundFake, EachLoadGivesItsSampleBlockBack) {
   init();
   EXPECT_EQ(load_good(), 1);
+  EXPECT_EQ(watched_live, 0);
   EXPECT_EQ(load_good(), 2);
-  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(watched_made, 2);
+  EXPECT_EQ(watched_live, 0);
   EXPECT_EQ(dsound::contents(2), dsound::contents(1));
 }
 
-// One large file does not stay held until kill.
-TEST_F(SoundFake, ASampleBlockPastTheLimitIsGivenBackAfterItsLoad) {
+// A large file (past the 32 MiB a block was once kept up to) goes back the same way.
+TEST_F(SoundFake, ALargeSampleBlockIsGivenBackAfterItsLoad) {
   init();
-  const std::string large(zorv::KeptBlock::kLimit + 2, '\x5A');
+  const std::string large((size_t{32} << 20) + 2, '\x5A');
   watched_size = large.size();
   script_wave(kFormat, large);
   EXPECT_EQ(zorv_snd_load("a.wav"), 1);
@@ -511,7 +513,7 @@ TEST_P(LoadFailure, LeavesTheTableAsItWas) {
   EXPECT_EQ(zorv_snd_load("a.wav"), f.code);
   EXPECT_EQ(tail(journal().size() - std::min(journal().size(), f.ending.size())), f.ending);
   EXPECT_EQ(mmio::open_files(), 0) << "file left open";
-  EXPECT_LE(watched_live, 1) << "more than the kept sample block held";
+  EXPECT_EQ(watched_live, 0) << "the sample block is held past the failed load";
   EXPECT_EQ(dsound::live_buffers(), 0) << "buffer not released";
   EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << "slot not empty";
   refused_size = 0;

@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "status.h"
@@ -168,6 +171,58 @@ TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
 }
 
 // Loading through the real platform: what it accepts and what it refuses.
+// A sound plays for its frames over its format's rate at every rate, far
+// past the frequency range too: 0.1 s at each (8-bit mono at half scale),
+// and at the largest rate there is the largest buffer, 0x0FFFFFFF frames,
+// which lasts 62.5 ms. Measured to the frame, within one mixer period.
+TEST_F(Sound, EveryRatePlaysForItsTrueDuration) {
+  struct Case {
+    uint32_t rate;
+    uint32_t frames;
+  };
+  const Case cases[] = {{8000, 800}, {48000, 4800}, {200000, 20000}, {400000, 40000}, {0xFFFFFFFFu, 0x0FFFFFFFu}};
+  constexpr int kPeriod = kRate / 100;  // the stand-in mixes 10 ms at a time
+  for (const Case& c : cases) {
+    // Streamed to the file: the largest is 256 MiB.
+    const std::string path = dir.file("rate" + std::to_string(c.rate) + ".wav");
+    {
+      std::ofstream out(path, std::ios::binary);
+      const std::string head = "RIFF" + u32(4 + 8 + 16 + 8 + c.frames + c.frames % 2) + "WAVE" + "fmt " + u32(16) +
+                               pcm(1, c.rate, 8) + "data" + u32(c.frames);
+      out << head;
+      const std::string piece(1 << 20, '\xC0');
+      for (uint32_t left = c.frames; left > 0;) {
+        const uint32_t n = std::min<uint32_t>(left, piece.size());
+        out.write(piece.data(), n);
+        left -= n;
+      }
+      if (c.frames % 2) out.put('\0');
+      ASSERT_TRUE(out.good()) << c.rate;
+    }
+    const int h = zorv_snd_load(path.c_str());
+    ASSERT_GT(h, 0) << c.rate;
+    std::filesystem::remove(path);
+    ASSERT_EQ(zorv_snd_play(h, 0), 0);
+    sleep_ms(250);
+    ASSERT_EQ(zorv_snd_unload(h), 0);
+  }
+  Played played = finish();
+  // Runs of frames at a quarter of full scale or more, each the length of one sound.
+  std::vector<size_t> runs;
+  bool in_run = false;
+  for (size_t f = 0; f < played.frames(); ++f) {
+    const bool loud = played.samples[2 * f] > 8192;
+    if (loud && !in_run) runs.push_back(0);
+    if (loud) ++runs.back();
+    in_run = loud;
+  }
+  ASSERT_EQ(runs.size(), std::size(cases));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const double want = double(cases[i].frames) / cases[i].rate * kRate;
+    EXPECT_NEAR(double(runs[i]), want, kPeriod) << cases[i].rate << " Hz: " << runs[i] << " frames played";
+  }
+}
+
 class Loading : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -227,6 +282,38 @@ TEST_F(Loading, CodesForFilesAndFormats) {
     EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << c.name;  // every failure left slot 1 empty
   }
   EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
+}
+
+// A load's sample block goes back before it returns, on success and on a
+// refusal after the read: what stays is the table's entry and the buffer,
+// whose samples live in pages of their own. 4 MiB files: a block held past
+// the load shows as megabytes.
+TEST_F(Loading, HoldsNoHeapBlockOnceALoadReturns) {
+  ZORV_NEEDS_HEAP_COUNT();
+  constexpr uint32_t kBytes = uint32_t{4} << 20;
+  constexpr long long kSlack = 64 << 10;
+  const std::string samples(kBytes, '\x11');
+  struct Case {
+    const char* name;
+    std::string file;
+    int code;  // 1: loads
+  };
+  const Case cases[] = {
+      {"stereo 16", wav(2, 44100, 16, samples), 1},
+      {"mono 8", wav(1, 8000, 8, samples), 1},
+      {"channels 0, refused by the buffer",
+       riff("WAVE", chunk("fmt ", format16(1, 0, 22050, 16)) + chunk("data", samples)), -101},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.write("big.wav", c.file);
+    for (int round = 0; round < 2; ++round) {
+      const long long before = zorvtest::heap_bytes_in_use();
+      const int handle = zorv_snd_load(path.c_str());
+      const long long held = zorvtest::heap_bytes_in_use() - before;
+      EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
+      EXPECT_LT(held, kSlack) << c.name << ", load " << round + 1 << " of 2";
+    }
+  }
 }
 
 }  // namespace
