@@ -35,9 +35,10 @@ struct Graph {
   int (*kill)();
 };
 
-const Graph kLinked = {zorv_graph_init,     zorv_graph_set_mode, zorv_graph_create_virtual, zorv_graph_virblit,
-                       zorv_graph_blit,     zorv_graph_flip,     zorv_text_out,             zorv_graph_setpixel,
-                       zorv_graph_mapRGB,   zorv_graph_load_image, zorv_graph_screenshot,   zorv_graph_kill};
+const Graph kLinked = {zorv_graph_init,       zorv_graph_set_mode,   zorv_graph_create_virtual,
+                       zorv_graph_virblit,    zorv_graph_blit,       zorv_graph_flip,
+                       zorv_text_out,         zorv_graph_setpixel,   zorv_graph_mapRGB,
+                       zorv_graph_load_image, zorv_graph_screenshot, zorv_graph_kill};
 
 template <class F>
 void bind(void* lib, F* f, const char* name) {
