@@ -32,14 +32,20 @@ LONG add(int a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + sta
 // Distinct surfaces, top to bottom: one move a row, or one for all when the
 // rows lie end to end on both.
 template <class Mover>
-ZORV_INLINE_MOVE void copy_rows_forward(const Copy c) {
+ZORV_INLINE_MOVE void copy_rows_forward(const Copy& c) {
+  uint8_t* const d = c.d;
+  const uint8_t* const s = c.s;
+  const long dp = c.dp, sp = c.sp;
+  const int height = c.height;
   const size_t row = static_cast<size_t>(c.width) * c.bytes;
-  if (c.dp == c.sp && static_cast<size_t>(c.dp) == row) return Mover::move(c.d, c.s, row * c.height);
-  for (int y = 0; y < c.height; ++y) Mover::move(c.d + y * c.dp, c.s + y * c.sp, row);
+  if (dp == sp && static_cast<size_t>(dp) == row) return Mover::move(d, s, row * height);
+  for (int y = 0; y < height; ++y) Mover::move(d + y * dp, s + y * sp, row);
 }
 
+// By reference, where the call is not inlined: a Copy by value goes through
+// the stack with a string move that costs more than a small sprite's copy.
 #ifdef ZORV_HAVE_WIDE_MOVES
-ZORV_AVX2_MOVES void copy_rows_wide(const Copy c) { copy_rows_forward<moves::Wide>(c); }
+ZORV_AVX2_MOVES void copy_rows_wide(const Copy& c) { copy_rows_forward<moves::Wide>(c); }
 #endif
 
 // Whether the moves go in 32-byte vectors here (asked once).
@@ -277,7 +283,8 @@ void make_plan(RunTable* t, long dp) {
 // starts at (left, top) of the table's own rectangle. The source surface
 // holds the same pixels, its generation being the table's.
 template <int Bytes, class Mover>
-ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy c, int left, int top) {
+ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top) {
+  const Copy c = copy;
   if (left == 0 && top == 0 && c.width == t.width && c.height == t.height) {
     // The whole table, the usual sprite copy: a flat walk over its moves.
     if (t.plan_pitch != c.dp) make_plan<Bytes>(&t, c.dp);
@@ -306,13 +313,13 @@ ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy c, int left, int top) {
 
 #ifdef ZORV_HAVE_WIDE_MOVES
 template <int Bytes>
-ZORV_AVX2_MOVES void copy_runs_wide(RunTable& t, const Copy c, int left, int top) {
+ZORV_AVX2_MOVES void copy_runs_wide(RunTable& t, const Copy& c, int left, int top) {
   copy_runs<Bytes, moves::Wide>(t, c, left, top);
 }
 #endif
 
 template <int Bytes>
-void copy_runs_here(RunTable& t, const Copy c, int left, int top) {
+void copy_runs_here(RunTable& t, const Copy& c, int left, int top) {
 #ifdef ZORV_HAVE_WIDE_MOVES
   if (wide_moves()) return copy_runs_wide<Bytes>(t, c, left, top);
 #endif
@@ -370,6 +377,11 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
       return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
   }
 }
+
+// The record every lock is handed, zeroed but for its size: copied from
+// here, as a few vector moves, where zeroing it in place took a string store
+// that costs more than a small sprite's copy.
+const DDSURFACEDESC kBlankDesc = sized_record<DDSURFACEDESC>();
 
 bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 
@@ -453,7 +465,7 @@ int copy_within(const char* where, int handle, const RECT& sr, const RECT& dr, i
     lock_rect.right = sr.right > dr.right ? sr.right : dr.right;
     lock_rect.bottom = sr.bottom > dr.bottom ? sr.bottom : dr.bottom;
   }
-  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC desc = kBlankDesc;
   HRESULT hr = surface->Lock(&lock_rect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) return lock_refused(where, "cover of source and destination", handle, lock_rect, hr);
   const int b = graph.depth / 8;
@@ -490,10 +502,10 @@ int blit_between(const char* where, int src, int dst, int src_x, int src_y, int 
   RECT sr{src_x, src_y, add(src_x, width), add(src_y, height)};
   if (source == dest) return copy_within(where, dst, sr, dr, width, height, colour_key);
 
-  DDSURFACEDESC dd = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC dd = kBlankDesc;
   HRESULT hr = dest->Lock(&dr, &dd, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) return lock_refused(where, "destination", dst, dr, hr);
-  DDSURFACEDESC sd = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC sd = kBlankDesc;
   hr = source->Lock(&sr, &sd, DDLOCK_READONLY, nullptr);
   if (FAILED(hr)) {
     dest->Unlock(nullptr);
