@@ -1,6 +1,7 @@
 // Rectangle copies with an optional colour key, and single-pixel writes.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "state.h"
 
@@ -314,7 +315,13 @@ void copy_runs(const RunTable& t, const Copy c, int left, int top) {
 
 template <int Bytes>
 void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
-  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (build) {
+    try {
+      build_runs<Bytes>(t, c.s, c.sp, key);
+    } catch (const std::bad_alloc&) {
+      t->usable = false;  // no memory for the table: the pixel path, until the surface changes
+    }
+  }
   if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
   copy(c, colour_key);
 }
@@ -338,8 +345,9 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
     return copy(c, colour_key);
   if (!valid) {
     if (!t) {
-      slot.table.reset(new RunTable);
+      slot.table.reset(new (std::nothrow) RunTable);
       t = slot.table.get();
+      if (!t) return copy(c, colour_key);
     }
     t->generation = slot.generation;
     t->key = key;

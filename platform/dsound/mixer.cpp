@@ -154,7 +154,8 @@ void Mixer::remove(Voice* voice) { voices_.erase(std::remove(voices_.begin(), vo
 RateGroup* Mixer::group_for(DWORD rate) {
   for (auto& g : groups_)
     if (g->rate == rate) return g.get();
-  auto g = std::make_unique<RateGroup>();
+  std::unique_ptr<RateGroup> g(new (std::nothrow) RateGroup);
+  if (!g) return nullptr;  // unmixed this period; tried again at the next
   g->voices = &voices_;
   g->rate = rate;
   // The converter's ratio range is 1/256 to 256; rates beyond it are held there.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace winplat {
@@ -32,14 +33,18 @@ void OutputDebugStringA(LPCSTR text) {
   const char* setting = std::getenv("ZORV_DEBUG");
   if (!text || !setting || !area_wanted(setting, text)) return;
   const int saved = errno;
-  std::string line = "zorv: ";
-  line += text;
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  line += '\n';
-  // One write: lines from several threads never interleave.
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  try {
+    std::string line = "zorv: ";
+    line += text;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    line += '\n';
+    // One write: lines from several threads never interleave.
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  } catch (const std::bad_alloc&) {
+    // No memory for the line: the debugger misses it, the caller goes on.
+  }
   errno = saved;
 }
 
