@@ -89,9 +89,6 @@ function(zorv_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/common)
 
-  # The library's named status codes, src/status.h, for its tests of either kind.
-  add_library(${name}_status INTERFACE)
-  target_include_directories(${name}_status INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(WIN32)
     target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
   endif()

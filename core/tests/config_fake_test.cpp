@@ -7,11 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "status.h"
 
 namespace {
-
-using namespace zorv::core_status;
 
 namespace fake = zorvfake::registry;
 using winplat::HKEY_CURRENT_USER;
@@ -63,14 +60,14 @@ TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
 TEST_F(ConfigFake, FailedCreationKeepsItsOwnCodeAndTouchesNothingElse) {
   fake::queue_result("RegOpenKeyExA", 2);
   fake::queue_result("RegCreateKeyExA", 5);
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), kRegistryFailure);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 5);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA"}));
 }
 
 TEST_F(ConfigFake, FailedSetStillClosesTheKey) {
   fake::queue_result("RegSetValueExA", 1009);
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), kRegistryFailure);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 1009);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegSetValueExA", "RegCloseKey"}));
 }
@@ -93,7 +90,7 @@ TEST_F(ConfigFake, GetOpensQueriesAndCloses) {
 TEST_F(ConfigFake, GetNeverCreatesAMissingKey) {
   fake::queue_result("RegOpenKeyExA", 2);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Nobody", "v", buffer, 4, 0), kRegistryFailure);
+  EXPECT_EQ(zorv_get_config("Nobody", "v", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA"}));
 }
@@ -101,7 +98,7 @@ TEST_F(ConfigFake, GetNeverCreatesAMissingKey) {
 TEST_F(ConfigFake, FailedQueryStillClosesTheKey) {
   fake::queue_result("RegQueryValueExA", 234);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Game", "v", buffer, 4, 0), kRegistryFailure);
+  EXPECT_EQ(zorv_get_config("Game", "v", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 234);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"}));
 }
@@ -109,9 +106,9 @@ TEST_F(ConfigFake, FailedQueryStillClosesTheKey) {
 TEST_F(ConfigFake, LastErrorSurvivesSuccessAndArgumentErrors) {
   fake::queue_result("RegQueryValueExA", 2);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Game", "missing", buffer, 4, 0), kRegistryFailure);
+  EXPECT_EQ(zorv_get_config("Game", "missing", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_set_config("Game", "v", "x", 1, 1), 0);
-  EXPECT_EQ(zorv_set_config(nullptr, "v", "x", 1, 1), kBadArgument);
+  EXPECT_EQ(zorv_set_config(nullptr, "v", "x", 1, 1), ZORV_CORE_BAD_ARGUMENT);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 }
 
@@ -159,8 +156,8 @@ TEST_F(ConfigFake, KeyPathIsAtMost255Characters) {
   EXPECT_EQ(fake::calls()[0].path, "Software\\" + longest);
   fake::reset();
   std::string too_long(247, 'a');
-  EXPECT_EQ(zorv_set_config(too_long.c_str(), "v", "x", 1, 1), kBadArgument);
-  EXPECT_EQ(zorv_get_config(too_long.c_str(), "v", buffer, 4, 0), kBadArgument);
+  EXPECT_EQ(zorv_set_config(too_long.c_str(), "v", "x", 1, 1), ZORV_CORE_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_get_config(too_long.c_str(), "v", buffer, 4, 0), ZORV_CORE_BAD_ARGUMENT);
   EXPECT_TRUE(fake::calls().empty());
 }
 

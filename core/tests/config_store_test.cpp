@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "status.h"
 #include "zorv_test_support.h"
 
 #ifdef _WIN32
@@ -20,7 +19,6 @@
 extern char** environ;
 #endif
 
-using zorv::core_status::kRegistryFailure;
 
 namespace {
 
@@ -110,7 +108,7 @@ TEST(ConfigStore, NulPastTheGivenSizeIsStoredOnlyByThePlatform) {
     ASSERT_EQ(zorv_set_config(a.c_str(), c.name, c.memory.data(), c.size, 1), 0);
     int status = 0;
     get_bytes(a, c.name, c.needed - 1, &status);
-    EXPECT_EQ(status, kRegistryFailure);
+    EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
     EXPECT_EQ(zorv_core_get_last_error(), 234);
     std::string got = get_bytes(a, c.name, c.needed, &status);
     EXPECT_EQ(status, 0);
@@ -123,7 +121,7 @@ TEST(ConfigStore, TooSmallBufferFailsWithMoreDataAndIsLeftUntouched) {
   ASSERT_EQ(set_text(a, "Long", "twelve bytes"), 0);
   int status = 0;
   std::string got = get_bytes(a, "Long", 11, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 234);
   EXPECT_EQ(got, std::string(12, '\x5a'));
 }
@@ -131,7 +129,7 @@ TEST(ConfigStore, TooSmallBufferFailsWithMoreDataAndIsLeftUntouched) {
 TEST(ConfigStore, MissingKeyAndMissingValueReportNotFound) {
   int status = 0;
   get_bytes(app("NeverSet"), "v", 4, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 
   const std::string a = app("HasKey");
@@ -139,7 +137,7 @@ TEST(ConfigStore, MissingKeyAndMissingValueReportNotFound) {
   // The success above did not clear the earlier failure's code.
   EXPECT_EQ(zorv_core_get_last_error(), 2);
   get_bytes(a, "absent", 4, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 }
 

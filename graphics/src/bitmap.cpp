@@ -259,7 +259,7 @@ bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) 
 
 extern "C" {
 
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) noexcept {
   BitmapInfo info;
   Cause fault;
   unsigned char* buffer = read_bitmap(file_name, &info, &fault);
@@ -269,7 +269,7 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
   return buffer;
 }
 
-ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) noexcept {
   struct GiveBackLarge {
     ~GiveBackLarge() { graph.file_block.done(); }
   } after_the_load;

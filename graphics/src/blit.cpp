@@ -497,16 +497,16 @@ void forget_runs() {
 extern "C" {
 
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key) {
+                                     int dst_y, int colour_key) noexcept {
   return blit_between(__func__, src, dst, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key) {
+                                  int colour_key) noexcept {
   return blit_between(__func__, src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) noexcept {
   if (int status = check_handle(__func__, "the", handle)) return status;
   IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();

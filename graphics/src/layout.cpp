@@ -28,7 +28,7 @@ int derive_pixel_layout() {
   return graph_status::kDone;
 }
 
-extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) {
+extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) noexcept {
   const PixelLayout& l = graph.layout;
   uint32_t value = (narrow(static_cast<uint32_t>(r), l.red_bits) << l.red_shift) |
                    (narrow(static_cast<uint32_t>(g), l.green_bits) << l.green_shift) |

@@ -1,8 +1,5 @@
 // Colour mapping, blits and pixel writes against the scripted DirectDraw.
 #include "fake_fixture.h"
-#include "status.h"
-
-using namespace zorv::graph_status;
 using winplat::DD_OK;
 using winplat::DDERR_WASSTILLDRAWING;
 
@@ -226,7 +223,7 @@ TEST_F(FakeGraph, RefusedLocksReturnMinus3AndCopyNothing) {
   fake::clear_calls();
   fake::queue_result("Lock", DD_OK);
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock", "surface1.Lock", "surface2.Unlock"}));
   EXPECT_EQ(fake::calls()[2].result, DD_OK);
   EXPECT_EQ(zorv_graph_get_last_error(), -540);
@@ -234,14 +231,14 @@ TEST_F(FakeGraph, RefusedLocksReturnMinus3AndCopyNothing) {
 
   fake::clear_calls();
   fake::queue_result("Lock", winplat::DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, 0), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, 0), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock"}));
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
 
   // Rectangles are not clipped: one reaching past the surface is the platform's to refuse.
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 0, 4, 4, 0, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 0, 4, 4, 0, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, -2, 4, 2, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, -2, 4, 2, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(get("surface2", 0, 0), 0xABABABABu);
 }
 
@@ -250,9 +247,9 @@ TEST_F(FakeGraph, BadHandlesAndEmptyRectanglesLockNothing) {
   ASSERT_EQ(zorv_graph_create_virtual(4, 4), 1);
   fake::clear_calls();
   for (int h : {-1, 512, 2}) {
-    EXPECT_EQ(zorv_graph_virblit(h, 1, 0, 0, 1, 1, 0, 0, -1), kBadHandle) << h;
-    EXPECT_EQ(zorv_graph_virblit(1, h, 0, 0, 1, 1, 0, 0, -1), kBadHandle) << h;
-    EXPECT_EQ(zorv_graph_setpixel(h, 0, 0, 0), kBadHandle) << h;
+    EXPECT_EQ(zorv_graph_virblit(h, 1, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE) << h;
+    EXPECT_EQ(zorv_graph_virblit(1, h, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE) << h;
+    EXPECT_EQ(zorv_graph_setpixel(h, 0, 0, 0), ZORV_GRAPH_BAD_HANDLE) << h;
   }
   // Nothing to copy, whatever the positions: success without a lock.
   EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 0, 4, 9999, 9999, -1), 1);
@@ -280,7 +277,7 @@ TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
   };
   for (const Wrap& c : cases)
     for (int key : {-1, 0}) {
-      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), kSurfaceFailed)
+      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), ZORV_GRAPH_SURFACE_FAILED)
           << c.src << "->" << c.dst << " " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy;
       EXPECT_EQ(zorv_graph_get_last_error(), -87);
     }
@@ -303,10 +300,10 @@ TEST_F(FakeGraph, SurfacesOfAShallowerEarlierModeAreNotOverrun) {
   fill("surface1", 0x11);
   fill("surface2", 0x22);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), ZORV_GRAPH_BAD_HANDLE);
   EXPECT_EQ(fake::calls_of("Unlock").size(), fake::calls_of("Lock").size());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
   for (const char* name : {"surface1", "surface2"}) {
@@ -398,14 +395,14 @@ TEST_F(FakeGraph, SetPixelOffTheSurfaceWritesNothing) {
   ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
   fill("surface1", 0xAB);
   const int spots[][2] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3}, {0x7FFFFFFF, 0}};
-  for (const auto& s : spots) EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), kBadHandle) << s[0] << "," << s[1];
+  for (const auto& s : spots) EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), ZORV_GRAPH_BAD_HANDLE) << s[0] << "," << s[1];
   fake::Pixels p = fake::surface_pixels("surface1");
   for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], 0xAB);
   EXPECT_EQ(fake::calls_of("Unlock").size(), 6u);  // every lock let go
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
-  EXPECT_EQ(zorv_graph_setpixel(1, 0, 0, 0), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_setpixel(1, 0, 0, 0), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -540);
 }
 

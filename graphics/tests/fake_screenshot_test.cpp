@@ -3,14 +3,11 @@
 
 #include "bmp_file.h"
 #include "fake_fixture.h"
-#include "status.h"
 
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
 
 namespace {
-
-using namespace zorv::graph_status;
 
 struct Widening {
   uint32_t reported_bits;
@@ -92,26 +89,26 @@ TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
 TEST_F(FakeGraph, ScreenshotFailures) {
   std::string path = bmp::temp_path("fail.bmp");
   // Nothing on screen: -4 and no file, before init and without a mode.
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_NOT_INITIALISED);
   ASSERT_EQ(zorv_graph_init(test_window()), 1);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_FALSE(std::ifstream(path).good());
   ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
   fake::clear_calls();
 
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), kNotWritable);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), ZORV_GRAPH_NOT_WRITABLE);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 
   fake::queue_result("Lock", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   std::vector<uint8_t> f = bmp::read_file(path);
   ASSERT_EQ(f.size(), 54u);
   EXPECT_EQ(bmp::u32(f, 2), 54u + 1920 * 480);  // the size announced is the full one
 
   // A disk that takes nothing: the write failure is reported, not success.
-  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), kNotWritable);
+  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), ZORV_GRAPH_NOT_WRITABLE);
 }
 
 TEST_F(FakeGraph, TextOutSetsColoursAndAlignmentThenDrawsOnThePrimary) {

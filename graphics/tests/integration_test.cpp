@@ -8,11 +8,8 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "status.h"
 
 namespace {
-
-using namespace zorv::graph_status;
 
 TEST_P(Display, DrawFlipAndScreenshotShowTheBackBuffer) {
   const int red = solid(4, 3, 0xFF0000), blue = solid(2, 2, 0x0000FF);
@@ -200,7 +197,7 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
 
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
-  EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);
+  EXPECT_EQ(zorv_graph_create_virtual(2, 2), ZORV_GRAPH_NO_FREE_SLOT);
   // Each new surface starts as pixel value 0.
   ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), 1);
   ASSERT_EQ(zorv_graph_flip(), 0);
@@ -241,19 +238,19 @@ INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
 
 TEST(Lifecycle, InitKillAndInitAgain) {
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
-  EXPECT_EQ(zorv_graph_init(make_window()), kAlreadyInitialised);
+  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);  // a second mode rebuilds the chain
   EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), 1);
-  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), kModeRefused);
+  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), ZORV_GRAPH_MODE_REFUSED);
   EXPECT_EQ(zorv_graph_get_last_error(), -16385);  // unsupported mode
-  EXPECT_EQ(zorv_graph_create_virtual(0, 1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_create_virtual(0, 1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), kNotInitialised);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), ZORV_GRAPH_NOT_INITIALISED);
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
@@ -269,7 +266,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   // The stand-in and the library each say why on stderr, as ZORV_DEBUG asks.
   zorvtest::set_env("ZORV_DEBUG", "graphics");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
+  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_NO_DIRECTDRAW);
 #ifdef __EMSCRIPTEN__
   const char* window = "canvas";
 #else
@@ -283,7 +280,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
                         "\nzorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
   zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
   if (!zorvtest::kStderrReadable) GTEST_SKIP() << "results checked; the wording not: " << zorvtest::kStderrUnreadable;
 }
 #endif

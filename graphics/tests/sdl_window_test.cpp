@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bmp_file.h"
-#include "status.h"
 
 namespace {
 
@@ -335,7 +334,7 @@ TEST(Window, SignalsEndAGameThatNeverReadsEvents) {
 
 TEST(NoDisplay, SdlWithoutADisplayMakesInitFail) {
   if (!env_is("ZORV_VIDEO", "sdl") || std::getenv("DISPLAY")) GTEST_SKIP() << "needs ZORV_VIDEO=sdl and no DISPLAY";
-  EXPECT_EQ(zorv_graph_init(&window_token), zorv::graph_status::kNoDirectDraw);
+  EXPECT_EQ(zorv_graph_init(&window_token), ZORV_GRAPH_NO_DIRECTDRAW);
   EXPECT_EQ(zorv_graph_init(nullptr), 1);  // bookkeeping only still works
 }
 

@@ -3,11 +3,8 @@
 #include <functional>
 
 #include "fake_support.h"
-#include "status.h"
 
 namespace {
-
-using namespace zorv::net_status;
 
 constexpr winplat::SOCKET kInvalid = winplat::INVALID_SOCKET;
 constexpr int kSocketError = winplat::SOCKET_ERROR;
@@ -20,7 +17,7 @@ TEST(FakeNetLifecycle, InitStartsWinsockTwoTwoThenTheLockAndRefusesASecondInit) 
   EXPECT_EQ(fake::names(), (Names{"WSAStartup", "InitializeCriticalSection"}));
   EXPECT_EQ(fake::calls()[0].number, 0x0202);
   fake::reset();
-  EXPECT_EQ(zorv_net_init(), kAlreadyInitialised);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_ALREADY_INITIALISED);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_net_kill(), 0);
 }
@@ -30,10 +27,10 @@ TEST(FakeNetLifecycle, FailedStartupLeavesTheLibraryUninitialisedAndRetryable) {
   zorv_net_kill();
   fake::reset();
   fake::queue_result("WSAStartup", 10091);
-  EXPECT_EQ(zorv_net_init(), kStartupFailed);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_STARTUP_FAILED);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup"}));
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
   EXPECT_EQ(zorv_net_init(), 42);
   EXPECT_EQ(zorv_net_kill(), 0);
 }
@@ -53,13 +50,13 @@ TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformC
   ASSERT_EQ(zorv_net_kill(), 0);
   fake::reset();
   char buffer[4] = {};
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_connect("10.0.0.1", 80), kNotInitialised);
-  EXPECT_EQ(zorv_listen(80, 5), kNotInitialised);
-  EXPECT_EQ(zorv_accept(1), kNotInitialised);
-  EXPECT_EQ(zorv_send_msg("x", 1, 1), kNotInitialised);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), kNotInitialised);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_connect("10.0.0.1", 80), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_listen(80, 5), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_accept(1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_send_msg("x", 1, 1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), ZORV_NET_NOT_INITIALISED);
   EXPECT_TRUE(fake::calls().empty());
   ASSERT_EQ(zorv_net_init(), 42);
 }
@@ -75,8 +72,8 @@ TEST_F(FakeNet, OldHandlesAfterKillAndReinitTouchNoSocket) {
     }
     fake::reset();
     fake::queue_result("ioctlsocket", kSocketError);
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_MODE_FAILED);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
     EXPECT_EQ(platform_calls(), (Names{"closesocket", "ioctlsocket"}));
     EXPECT_EQ(fake::calls()[0].socket, kInvalid);
@@ -229,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, FakeNetOpen, ::testing::ValuesIn(kOpenCases),
 
 TEST_F(FakeNet, AcceptOnAFreeEntryHandsTheInvalidSocketToThePlatform) {
   fake::queue_result("accept", static_cast<long long>(kInvalid), 10038);
-  EXPECT_EQ(zorv_accept(5), kAcceptFailed);
+  EXPECT_EQ(zorv_accept(5), ZORV_NET_ACCEPT_FAILED);
   EXPECT_EQ(last("accept").socket, kInvalid);
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
@@ -249,7 +246,7 @@ TEST_F(FakeNet, AvailIsTheSearchAloneUnderTheLock) {
 
 TEST_F(FakeNet, WithOnlyTheLastEntryFreeAvailReportsIt) {
   fill_table();
-  EXPECT_EQ(zorv_avail_socket(), kTableFull);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_TABLE_FULL);
   EXPECT_EQ(zorv_disconnect(1023), 0);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   EXPECT_EQ(zorv_avail_socket(), 1023) << "avail only reports, it holds nothing";
@@ -259,9 +256,9 @@ TEST_F(FakeNet, DisconnectClosesTheSocketOnceAndFreesTheEntryWhateverTheCloseGiv
   std::vector<int> h = open(2);
   fake::reset();
   fake::queue_result("closesocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_disconnect(h[0]), kBadArgument);
+  EXPECT_EQ(zorv_disconnect(h[0]), ZORV_NET_BAD_ARGUMENT);
   EXPECT_EQ(zorv_disconnect(h[1]), 0);
-  EXPECT_EQ(zorv_disconnect(h[1]), kBadArgument);
+  EXPECT_EQ(zorv_disconnect(h[1]), ZORV_NET_BAD_ARGUMENT);
   ASSERT_EQ(platform_calls(), (Names{"closesocket", "closesocket", "closesocket"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
   EXPECT_EQ(fake::calls()[1].socket, socket_of_nth(1));
@@ -311,13 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FakeNet, HandlesOutOfRangeAreRefusedBeforeAnyPlatformCall) {
   for (int h : {0, -1, 1024, 1 << 30, -2147483647 - 1}) {
     SCOPED_TRACE(h);
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 1), kBadArgument);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_BAD_ARGUMENT);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
-    EXPECT_EQ(zorv_accept(h), kBadArgument);
-    EXPECT_EQ(zorv_send_msg("x", 1, h), kBadArgument);
+    EXPECT_EQ(zorv_accept(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_send_msg("x", 1, h), ZORV_NET_BAD_ARGUMENT);
     char b[1];
-    EXPECT_EQ(zorv_recv_msg(b, 1, h), kBadArgument);
+    EXPECT_EQ(zorv_recv_msg(b, 1, h), ZORV_NET_BAD_ARGUMENT);
   }
   EXPECT_TRUE(fake::calls().empty());
 }
@@ -327,10 +324,10 @@ TEST_F(FakeNet, ChmodeSetsFionbioAndReportsTheMode) {
   fake::reset();
   EXPECT_EQ(zorv_net_chmode(h, 1), 1);
   EXPECT_EQ(zorv_net_chmode(h, 0), 0);
-  EXPECT_EQ(zorv_net_chmode(h, 2), kBadArgument);
-  EXPECT_EQ(zorv_net_chmode(h, -1), kBadArgument);
+  EXPECT_EQ(zorv_net_chmode(h, 2), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_chmode(h, -1), ZORV_NET_BAD_ARGUMENT);
   fake::queue_result("ioctlsocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
+  EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_MODE_FAILED);
   ASSERT_EQ(platform_calls(), (Names{"ioctlsocket", "ioctlsocket", "ioctlsocket"}));
   const auto& c = fake::calls();
   for (int i = 0; i < 3; ++i) {
@@ -408,16 +405,16 @@ TEST_F(FakeNet, LocalIPQueriesAUdpSocketForTenRecordsAndClosesIt) {
 
 TEST_F(FakeNet, LocalIPFailures) {
   char destination[16] = "untouched";
-  EXPECT_EQ(zorv_net_get_local_IP(nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_get_local_IP(nullptr), ZORV_NET_BAD_ARGUMENT);
   EXPECT_TRUE(fake::calls().empty());
 
   fake::queue_result("WSASocketA", static_cast<long long>(kInvalid), 10093);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA"}));
 
   fake::reset();
   fake::queue_result("WSAIoctl", kSocketError, 10014);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA", "WSAIoctl", "closesocket"}));
   EXPECT_STREQ(destination, "untouched");
 }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <functional>
 
-#include "status.h"
 #include "wave_file.h"
 
 // A counting allocator around malloc and free (linked with --wrap): tracks and
@@ -18,8 +17,6 @@
 extern "C" void* __real_malloc(size_t);
 extern "C" void __real_free(void*);
 namespace {
-
-using namespace zorv::sound_status;
 size_t watched_size = 0, refused_size = 0;
 void* watched_blocks[8];
 int watched_live = 0, watched_made = 0;
@@ -96,17 +93,17 @@ class SoundFake : public ::testing::Test {
 TEST_F(SoundFake, EveryExportButInitKillAndFnCoreNeedsTheDevice) {
   for (int handle : {-1, 0, 1, 127, 500}) {
     int out = 77;
-    EXPECT_EQ(zorv_snd_play(handle, 1), kNotInitialised);
-    EXPECT_EQ(zorv_snd_stop(handle), kNotInitialised);
-    EXPECT_EQ(zorv_snd_unload(handle), kNotInitialised);
-    EXPECT_EQ(zorv_snd_set_volume(handle, 500), kNotInitialised);
-    EXPECT_EQ(zorv_snd_get_volume(handle, &out), kNotInitialised);
-    EXPECT_EQ(zorv_snd_set_pan(handle, 500), kNotInitialised);
-    EXPECT_EQ(zorv_snd_get_pan(handle, &out), kNotInitialised);
+    EXPECT_EQ(zorv_snd_play(handle, 1), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_stop(handle), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_unload(handle), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_set_volume(handle, 500), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_get_volume(handle, &out), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_set_pan(handle, 500), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_get_pan(handle, &out), ZORV_SND_NOT_INITIALISED);
     EXPECT_EQ(out, 77);
   }
-  EXPECT_EQ(zorv_snd_load("missing.wav"), kNotInitialised);
-  EXPECT_EQ(zorv_snd_load(nullptr), kNotInitialised);
+  EXPECT_EQ(zorv_snd_load("missing.wav"), ZORV_SND_NOT_INITIALISED);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_NOT_INITIALISED);
   EXPECT_EQ(fnCore(), 42);
   EXPECT_EQ(nCore, 0);
   zorv_snd_kill();
@@ -119,27 +116,27 @@ TEST_F(SoundFake, InitCreatesTheDefaultDeviceAtTheNormalLevel) {
   ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
   EXPECT_EQ(journal(), (Journal{"DirectSoundCreate(null,out,null)", "SetCooperativeLevel(0x1234,1)"}));
   journal().clear();
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
   EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(SoundFake, FailedCreateLeavesTheLibraryUninitialised) {
   dsound::queue_result("DirectSoundCreate", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(journal(), Journal{"DirectSoundCreate(null,out,null)"});
-  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NOT_INITIALISED);
   EXPECT_EQ(zorv_snd_init(nullptr), 0);
 }
 
 TEST_F(SoundFake, RefusedCooperativeLevelKeepsTheDevice) {
   dsound::queue_result("SetCooperativeLevel", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
-  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // initialised: the handle check runs
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND);  // initialised: the handle check runs
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), Journal{"device.Release()"});
-  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NOT_INITIALISED);
 }
 
 TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
@@ -166,10 +163,10 @@ TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
     EXPECT_EQ(op.call(2), -2) << op.name;
   }
   EXPECT_TRUE(journal().empty());
-  EXPECT_EQ(zorv_snd_set_volume(1, 101), kBadVolume);
-  EXPECT_EQ(zorv_snd_set_volume(1, -1), kBadVolume);
-  EXPECT_EQ(zorv_snd_set_pan(1, 101), kBadPan);
-  EXPECT_EQ(zorv_snd_set_pan(1, -101), kBadPan);
+  EXPECT_EQ(zorv_snd_set_volume(1, 101), ZORV_SND_BAD_VOLUME);
+  EXPECT_EQ(zorv_snd_set_volume(1, -1), ZORV_SND_BAD_VOLUME);
+  EXPECT_EQ(zorv_snd_set_pan(1, 101), ZORV_SND_BAD_PAN);
+  EXPECT_EQ(zorv_snd_set_pan(1, -101), ZORV_SND_BAD_PAN);
   EXPECT_TRUE(journal().empty());
 }
 
@@ -208,8 +205,8 @@ TEST_F(SoundFake, RefusedSettersKeepTheRecordedValues) {
   ASSERT_EQ(zorv_snd_set_pan(1, -30), 0);
   dsound::queue_result("SetVolume", kLost);
   dsound::queue_result("SetPan", kFail);
-  EXPECT_EQ(zorv_snd_set_volume(1, 20), kPlatformFailed);
-  EXPECT_EQ(zorv_snd_set_pan(1, 20), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_set_volume(1, 20), ZORV_SND_PLATFORM_FAILED);
+  EXPECT_EQ(zorv_snd_set_pan(1, 20), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
   EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
   EXPECT_EQ(volume, 70);
@@ -230,12 +227,12 @@ TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
   dsound::queue_result("Stop", kFail);  // ignored by play
   EXPECT_EQ(zorv_snd_play(1, 0), 0);
   dsound::queue_result("Play", kLost);
-  EXPECT_EQ(zorv_snd_play(1, 0), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_PLATFORM_FAILED);
   journal().clear();
   EXPECT_EQ(zorv_snd_stop(1), 0);
   EXPECT_EQ(journal(), Journal{"b1.Stop()"});
   dsound::queue_result("Stop", kFail);
-  EXPECT_EQ(zorv_snd_stop(1), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_stop(1), ZORV_SND_PLATFORM_FAILED);
 }
 
 TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
@@ -248,8 +245,8 @@ TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
   dsound::queue_result("Release", kFail);
   EXPECT_EQ(zorv_snd_unload(1), 0);
   EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Release()"}));
-  EXPECT_EQ(zorv_snd_unload(1), kNoSound);
-  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), kNoSound);
+  EXPECT_EQ(zorv_snd_unload(1), ZORV_SND_NO_SOUND);
+  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), ZORV_SND_NO_SOUND);
   ASSERT_EQ(load_good(), 1);
   int volume = -1, pan = -1;
   zorv_snd_get_volume(1, &volume);
@@ -268,12 +265,12 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), (Journal{"b1.Release()", "b3.Release()", "device.Release()"}));
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNotInitialised);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), ZORV_SND_NOT_INITIALISED);
   journal().clear();
   zorv_snd_kill();
   EXPECT_TRUE(journal().empty());
   init();
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNoSound);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), ZORV_SND_NO_SOUND);
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(load_good(), 2);
   ASSERT_EQ(load_good(), 3);
@@ -286,7 +283,7 @@ TEST_F(SoundFake, SecondInitKeepsTheTable) {
   init();
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(zorv_snd_set_pan(1, 12), 0);
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
   int pan = 0;
   EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
   EXPECT_EQ(pan, 12);
@@ -295,11 +292,11 @@ TEST_F(SoundFake, SecondInitKeepsTheTable) {
 TEST_F(SoundFake, SlotsAreHandedOutLowestFirstAndNeverSlotZero) {
   init();
   for (int expected = 1; expected <= 127; ++expected) ASSERT_EQ(load_good(), expected);
-  EXPECT_EQ(zorv_snd_load("a.wav"), kNoFreeSlot);
+  EXPECT_EQ(zorv_snd_load("a.wav"), ZORV_SND_NO_FREE_SLOT);
   EXPECT_TRUE(journal().empty());  // nothing opened
   ASSERT_EQ(zorv_snd_unload(2), 0);
   EXPECT_EQ(load_good(), 2);
-  EXPECT_EQ(zorv_snd_play(0, 0), kNoSound);
+  EXPECT_EQ(zorv_snd_play(0, 0), ZORV_SND_NO_SOUND);
 }
 
 TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
@@ -368,7 +365,7 @@ TEST_F(SoundFake, EmptyDataReachesTheBufferCreation) {
   script_wave(kFormat, "");
   watched_size = 1;
   dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
-  EXPECT_EQ(zorv_snd_load("a.wav"), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_load("a.wav"), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(tail(8), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
 }
 
@@ -513,7 +510,7 @@ TEST_P(LoadFailure, LeavesTheTableAsItWas) {
   EXPECT_EQ(mmio::open_files(), 0) << "file left open";
   EXPECT_LE(watched_live, 1) << "more than the kept sample block held";
   EXPECT_EQ(dsound::live_buffers(), 0) << "buffer not released";
-  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << "slot not empty";
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND) << "slot not empty";
   refused_size = 0;
   mmio::reset();
   EXPECT_EQ(load_good(), 1);
@@ -524,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, LoadFailure, ::testing::ValuesIn(kFailures),
 
 TEST_F(SoundFake, NullNameIsRefusedWithoutOpening) {
   init();
-  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_CANNOT_OPEN);
   EXPECT_TRUE(journal().empty());
 }
 

@@ -8,12 +8,9 @@
 #include <cmath>
 #include <thread>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 using std::chrono::milliseconds;
 
@@ -145,7 +142,7 @@ TEST_F(Sound, UnloadSilencesAPlayingSound) {
   ASSERT_EQ(zorv_snd_play(h, 1), 0);
   sleep_ms(120);
   ASSERT_EQ(zorv_snd_unload(h), 0);
-  EXPECT_EQ(zorv_snd_play(h, 1), kNoSound);
+  EXPECT_EQ(zorv_snd_play(h, 1), ZORV_SND_NO_SOUND);
   sleep_ms(120);
   Played played = finish();
   auto bursts = played.bursts();
@@ -163,7 +160,7 @@ TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
   ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), 0);  // any window value will do here
-  EXPECT_EQ(zorv_snd_play(h, 0), kNoSound);
+  EXPECT_EQ(zorv_snd_play(h, 0), ZORV_SND_NO_SOUND);
   EXPECT_EQ(load(tone(10)), 1);
 }
 
@@ -224,9 +221,9 @@ TEST_F(Loading, CodesForFilesAndFormats) {
       EXPECT_EQ(zorv_snd_play(handle, 0), 0) << c.name;
       EXPECT_EQ(zorv_snd_unload(handle), 0) << c.name;
     }
-    EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << c.name;  // every failure left slot 1 empty
+    EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND) << c.name;  // every failure left slot 1 empty
   }
-  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), ZORV_SND_CANNOT_OPEN);
 }
 
 }  // namespace

@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 
 class SdlOutput : public ::testing::Test {
@@ -70,7 +67,7 @@ TEST_F(SdlOutput, WithoutADeviceAutoRunsSilentAndSdlFails) {
   EXPECT_EQ(zorv_snd_init(nullptr), 0);
   play_for(100, 30);
   setenv("ZORV_AUDIO", "sdl", 1);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(read_file(output), "");
 }
 

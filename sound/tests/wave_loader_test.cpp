@@ -10,12 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 using zorvfake::dsound::contents;
 using zorvfake::dsound::last_description;
@@ -85,7 +82,7 @@ TEST_P(WaveLoader, LoadsOrRefusesWithItsCode) {
     auto bytes = contents(1);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
   } else {
-    EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // the slot stayed empty
+    EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND);  // the slot stayed empty
   }
 }
 
@@ -95,14 +92,14 @@ INSTANTIATE_TEST_SUITE_P(Files, WaveLoader, ::testing::ValuesIn(kCases),
 class WaveLoaderFiles : public WaveLoader {};
 
 TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(""), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(""), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_CANNOT_OPEN);
   // A named pipe with no writer: refused at once, not waited on.
   std::string pipe = dir.file("pipe.wav");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(zorv_snd_load(pipe.c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(pipe.c_str()), ZORV_SND_CANNOT_OPEN);
 }
 
 // The read system calls the process has made so far; -1 where the kernel does not count them.
