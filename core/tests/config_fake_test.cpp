@@ -25,7 +25,7 @@ class ConfigFake : public ::testing::Test {
 };
 
 TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "\x07\0\0\0", 4, 0), 0);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "\x07\0\0\0", 4, 0), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegSetValueExA", "RegCloseKey"}));
   const auto& open = fake::calls()[0];
   EXPECT_EQ(open.key, HKEY_CURRENT_USER);
@@ -43,7 +43,7 @@ TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
 
 TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
   fake::queue_result("RegOpenKeyExA", 2);
-  EXPECT_EQ(zorv_set_config("Game\\Profiles", "Name", "Ann", 3, 1), 0);
+  EXPECT_EQ(zorv_set_config("Game\\Profiles", "Name", "Ann", 3, 1), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegCloseKey"}));
   const auto& create = fake::calls()[1];
   EXPECT_EQ(create.key, HKEY_CURRENT_USER);
@@ -75,7 +75,7 @@ TEST_F(ConfigFake, FailedSetStillClosesTheKey) {
 TEST_F(ConfigFake, GetOpensQueriesAndCloses) {
   fake::set_query_data("hi");
   char buffer[8] = {};
-  EXPECT_EQ(zorv_get_config("Game", "Greeting", buffer, 8, -7), 0);
+  EXPECT_EQ(zorv_get_config("Game", "Greeting", buffer, 8, -7), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"}));
   EXPECT_EQ(fake::calls()[0].path, "Software\\Game");
   EXPECT_EQ(fake::calls()[0].sam, 0xF003Fu);
@@ -107,7 +107,7 @@ TEST_F(ConfigFake, LastErrorSurvivesSuccessAndArgumentErrors) {
   fake::queue_result("RegQueryValueExA", 2);
   char buffer[4];
   EXPECT_EQ(zorv_get_config("Game", "missing", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
-  EXPECT_EQ(zorv_set_config("Game", "v", "x", 1, 1), 0);
+  EXPECT_EQ(zorv_set_config("Game", "v", "x", 1, 1), ZORV_CORE_DONE);
   EXPECT_EQ(zorv_set_config(nullptr, "v", "x", 1, 1), ZORV_CORE_BAD_ARGUMENT);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 }
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConfigArguments,
 TEST_F(ConfigFake, KeyPathIsAtMost255Characters) {
   std::string longest(246, 'a');
   char buffer[4];
-  EXPECT_EQ(zorv_set_config(longest.c_str(), "v", "x", 1, 1), 0);
+  EXPECT_EQ(zorv_set_config(longest.c_str(), "v", "x", 1, 1), ZORV_CORE_DONE);
   ASSERT_FALSE(fake::calls().empty());
   EXPECT_EQ(fake::calls()[0].path, "Software\\" + longest);
   fake::reset();

@@ -219,7 +219,7 @@ TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
     if (depth) {
       display(64, 64, depth);
     } else {
-      ASSERT_EQ(zorv_graph_init(test_window()), 1);
+      ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
     }
     fake::clear_calls();
     for (const Refused& c : cases) {
@@ -272,7 +272,7 @@ TEST_F(FakeGraph, NoConversionAtDepth8ReleasesTheSurfaceAndReportsTheSize) {
 }
 
 TEST_F(FakeGraph, WithoutADisplayLoadsHandOutPlaceholdersAndTheSizeAsRead) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   fake::clear_calls();
   std::string path = write_bmp("td.bmp", image24({{1, 2, 3}, {4, 5, 6}}, true));
   int w = 0, h = 0;

@@ -13,9 +13,9 @@ namespace {
 
 TEST_P(Display, DrawFlipAndScreenshotShowTheBackBuffer) {
   const int red = solid(4, 3, 0xFF0000), blue = solid(2, 2, 0x0000FF);
-  ASSERT_EQ(zorv_graph_blit(red, 0, 0, 4, 3, 10, 20, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(blue, 0, 0, 2, 2, 11, 21, -1), 1);
-  ASSERT_EQ(zorv_graph_setpixel(0, kWidth - 1, kHeight - 1, zorv_graph_mapRGB(0, 255, 0)), 1);
+  ASSERT_EQ(zorv_graph_blit(red, 0, 0, 4, 3, 10, 20, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(blue, 0, 0, 2, 2, 11, 21, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_setpixel(0, kWidth - 1, kHeight - 1, zorv_graph_mapRGB(0, 255, 0)), ZORV_GRAPH_DONE);
   Screen before = capture("before.bmp");
   ASSERT_EQ(before.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
   EXPECT_EQ(before.at(10, 20), 0u);  // nothing shown before the flip
@@ -43,9 +43,9 @@ TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
   const int ground = solid(6, 1, 0x204060);
   const int sprite = solid(6, 1, 0xFF00FF);
   const int white = zorv_graph_mapRGB(255, 255, 255);
-  for (int x : {1, 3, 4}) ASSERT_EQ(zorv_graph_setpixel(sprite, x, 0, white), 1);
-  ASSERT_EQ(zorv_graph_blit(ground, 0, 0, 6, 1, 100, 50, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(sprite, 0, 0, 6, 1, 100, 50, zorv_graph_mapRGB(255, 0, 255)), 1);
+  for (int x : {1, 3, 4}) ASSERT_EQ(zorv_graph_setpixel(sprite, x, 0, white), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(ground, 0, 0, 6, 1, 100, 50, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(sprite, 0, 0, 6, 1, 100, 50, zorv_graph_mapRGB(255, 0, 255)), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("keyed.bmp");
   for (int x = 0; x < 6; ++x) {
@@ -56,9 +56,9 @@ TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
 
 TEST_P(Display, OverlappingCopyOnOneSurfaceMovesPixelsAsThroughATemporary) {
   const int strip = zorv_graph_create_virtual(8, 1);
-  for (int x = 0; x < 8; ++x) ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), 1);
-  ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), 1);
+  for (int x = 0; x < 8; ++x) ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("overlap.bmp");
   const int order[8] = {1, 2, 1, 2, 3, 4, 5, 6};
@@ -110,7 +110,7 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
     ASSERT_GT(handle, 0) << f.name;
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
-    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, 3, 2, x0, 0, -1), 1);
+    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, 3, 2, x0, 0, -1), ZORV_GRAPH_DONE);
     x0 += 4;
   }
   ASSERT_EQ(zorv_graph_flip(), 0);
@@ -137,7 +137,7 @@ TEST_P(Display, WideImagesLoadEveryPixel) {
   ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
   const int handle = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
   ASSERT_GT(handle, 0);
-  ASSERT_EQ(zorv_graph_blit(handle, 0, 0, width, height, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(handle, 0, 0, width, height, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("wide.bmp");
   for (int y = 0; y < height; ++y)
@@ -167,7 +167,7 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   };
   // Rows from first on, as far as the screen reaches, against want (null: zeros).
   auto shows = [this](int handle, int first, const std::vector<std::vector<uint32_t>>* want) {
-    EXPECT_EQ(zorv_graph_blit(handle, 0, first, kSide, kHeight, 0, 0, -1), 1);
+    EXPECT_EQ(zorv_graph_blit(handle, 0, first, kSide, kHeight, 0, 0, -1), ZORV_GRAPH_DONE);
     EXPECT_EQ(zorv_graph_flip(), 0);
     const Screen s = capture("reused.bmp");
     ASSERT_EQ(s.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
@@ -179,8 +179,8 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(zorv_graph_kill(), 0);
-    ASSERT_EQ(zorv_graph_init(make_window()), 1);
-    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+    ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     if (round == 0) {
       const std::vector<std::vector<uint32_t>> after = picture(77);
       const int handle = load(after, "after.bmp");
@@ -199,23 +199,23 @@ TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
   EXPECT_EQ(zorv_graph_create_virtual(2, 2), ZORV_GRAPH_NO_FREE_SLOT);
   // Each new surface starts as pixel value 0.
-  ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(capture("table.bmp").at(1, 1), 0u);
 }
 
 TEST_P(Display, TextShowsAtOnceWhiteOnBlackInItsBox) {
   const int grey = solid(40, 20, 0x808080);
-  ASSERT_EQ(zorv_graph_blit(grey, 0, 0, 40, 20, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(grey, 0, 0, 40, 20, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   const uint32_t g = shown(depth(), 0x808080);
 
-  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 0), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 0), ZORV_GRAPH_DONE);
   Screen empty = capture("text0.bmp");
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x) ASSERT_EQ(empty.at(x, y), g) << x << "," << y;
 
-  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 1), 1);  // only "H", no flip needed
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 1), ZORV_GRAPH_DONE);  // only "H", no flip needed
   Screen s = capture("text.bmp");
   int white = 0, black = 0;
   for (int y = 0; y < 20; ++y)
@@ -237,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST(Lifecycle, InitKillAndInitAgain) {
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);  // a second mode rebuilds the chain
-  EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);  // a second mode rebuilds the chain
+  EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), ZORV_GRAPH_MODE_REFUSED);
   EXPECT_EQ(zorv_graph_get_last_error(), -16385);  // unsupported mode
   EXPECT_EQ(zorv_graph_create_virtual(0, 1), ZORV_GRAPH_SURFACE_FAILED);
@@ -251,8 +251,8 @@ TEST(Lifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), ZORV_GRAPH_NOT_INITIALISED);
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
   EXPECT_EQ(zorv_graph_kill(), 0);
 }

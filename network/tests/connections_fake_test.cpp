@@ -13,7 +13,7 @@ TEST(FakeNetLifecycle, InitStartsWinsockTwoTwoThenTheLockAndRefusesASecondInit) 
   fake::reset();
   zorv_net_kill();
   fake::reset();
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup", "InitializeCriticalSection"}));
   EXPECT_EQ(fake::calls()[0].number, 0x0202);
   fake::reset();
@@ -31,7 +31,7 @@ TEST(FakeNetLifecycle, FailedStartupLeavesTheLibraryUninitialisedAndRetryable) {
   EXPECT_EQ(fake::names(), (Names{"WSAStartup"}));
   EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
   EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
-  EXPECT_EQ(zorv_net_init(), 42);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(zorv_net_kill(), 0);
 }
 
@@ -43,7 +43,7 @@ TEST_F(FakeNet, KillClosesEveryOpenSocketThenDeletesTheLockThenReturnsCleanup) {
   EXPECT_EQ(fake::names(), (Names{"closesocket", "closesocket", "DeleteCriticalSection", "WSACleanup"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
   EXPECT_EQ(fake::calls()[1].socket, socket_of_nth(1));
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
 }
 
 TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformCalls) {
@@ -58,7 +58,7 @@ TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformC
   EXPECT_EQ(zorv_send_msg("x", 1, 1), ZORV_NET_NOT_INITIALISED);
   EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), ZORV_NET_NOT_INITIALISED);
   EXPECT_TRUE(fake::calls().empty());
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
 }
 
 // Kill frees every entry, so an old handle reaches no socket afterwards.
@@ -68,7 +68,7 @@ TEST_F(FakeNet, OldHandlesAfterKillAndReinitTouchNoSocket) {
   for (bool reinit : {false, true}) {
     SCOPED_TRACE(reinit ? "after re-init" : "after kill");
     if (reinit) {
-      ASSERT_EQ(zorv_net_init(), 42);
+      ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
     }
     fake::reset();
     fake::queue_result("ioctlsocket", kSocketError);
@@ -233,7 +233,7 @@ TEST_F(FakeNet, AcceptOnAFreeEntryHandsTheInvalidSocketToThePlatform) {
 
 TEST_F(FakeNet, HandlesAreLowestFreeFirstAndReused) {
   EXPECT_EQ(open(3), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(zorv_disconnect(2), 0);
+  EXPECT_EQ(zorv_disconnect(2), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 2);
   EXPECT_EQ(zorv_listen(80, 5), 2);
   EXPECT_EQ(zorv_avail_socket(), 4);
@@ -247,7 +247,7 @@ TEST_F(FakeNet, AvailIsTheSearchAloneUnderTheLock) {
 TEST_F(FakeNet, WithOnlyTheLastEntryFreeAvailReportsIt) {
   fill_table();
   EXPECT_EQ(zorv_avail_socket(), ZORV_NET_TABLE_FULL);
-  EXPECT_EQ(zorv_disconnect(1023), 0);
+  EXPECT_EQ(zorv_disconnect(1023), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   EXPECT_EQ(zorv_avail_socket(), 1023) << "avail only reports, it holds nothing";
 }
@@ -257,7 +257,7 @@ TEST_F(FakeNet, DisconnectClosesTheSocketOnceAndFreesTheEntryWhateverTheCloseGiv
   fake::reset();
   fake::queue_result("closesocket", kSocketError, 10038);
   EXPECT_EQ(zorv_disconnect(h[0]), ZORV_NET_BAD_ARGUMENT);
-  EXPECT_EQ(zorv_disconnect(h[1]), 0);
+  EXPECT_EQ(zorv_disconnect(h[1]), ZORV_NET_DONE);
   EXPECT_EQ(zorv_disconnect(h[1]), ZORV_NET_BAD_ARGUMENT);
   ASSERT_EQ(platform_calls(), (Names{"closesocket", "closesocket", "closesocket"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
@@ -284,7 +284,7 @@ TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
   const OpenRaceCase& c = GetParam();
   int reused = 0;
   fake::run_during_next(c.blocking, [&reused, &c] {
-    EXPECT_EQ(zorv_disconnect(1), 0);                     // closes socket 100, the opening call's
+    EXPECT_EQ(zorv_disconnect(1), ZORV_NET_DONE);                     // closes socket 100, the opening call's
     reused = zorv_listen(4000, 1);                        // socket 101, in entry 1 again
     fake::queue_result(c.blocking, kSocketError, 10061);  // then the blocked call fails
   });
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Records, FakeNetLocalIP, ::testing::ValuesIn(kLocalCase
 TEST_F(FakeNet, LocalIPQueriesAUdpSocketForTenRecordsAndClosesIt) {
   fake::set_interfaces({{0x13, "192.0.2.2"}});
   char destination[16];
-  EXPECT_EQ(zorv_net_get_local_IP(destination), 42);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_STARTED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA", "WSAIoctl", "closesocket", "inet_ntoa"}));
   const fake::Call& s = fake::calls()[0];
   EXPECT_EQ(s.af, 2);
@@ -423,7 +423,7 @@ TEST_F(FakeNet, LocalIPSkipsARecordThatGivesNoText) {
   fake::set_interfaces({{0x13, "10.9.9.9"}, {0x13, "10.8.8.8"}});
   fake::queue_result("inet_ntoa", 0);
   char destination[16];
-  EXPECT_EQ(zorv_net_get_local_IP(destination), 42);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_STARTED);
   EXPECT_STREQ(destination, "10.8.8.8");
 }
 

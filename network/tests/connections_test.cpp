@@ -33,7 +33,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(count, 1);
 
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(zorv_net_init(), ZORV_NET_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_avail_socket(), 1);
   int port = 0;
@@ -43,7 +43,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
 
   // Kill closed the listener: its port can be listened on again at once.
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(zorv_listen(port, 5), 1);
   EXPECT_EQ(zorv_net_kill(), 0);
@@ -52,7 +52,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
 // Kill frees every entry: an old handle used after it reaches no descriptor
 // the system has handed out again since.
 TEST(NetLifecycle, OldHandlesAfterKillTouchNothingReused) {
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   int port = 0;
   int l = nettest::listen_somewhere(5, &port);
   Pair p = nettest::connect_pair(l, port);
@@ -88,7 +88,7 @@ TEST_F(Net, HandlesAreLowestFirstAndReused) {
   Pair a = pair(l);
   EXPECT_EQ(a.client, 2);
   EXPECT_EQ(a.server, 3);
-  EXPECT_EQ(zorv_disconnect(l), 0);
+  EXPECT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(zorv_disconnect(l), ZORV_NET_BAD_ARGUMENT) << "a free entry stays free";
   EXPECT_EQ(zorv_avail_socket(), 1);
@@ -168,7 +168,7 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it start waiting
-    EXPECT_EQ(zorv_disconnect(waited_on), 0);
+    EXPECT_EQ(zorv_disconnect(waited_on), ZORV_NET_DONE);
     for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(done) << "the call still waits on a closed handle";
     if (!done) {
@@ -195,7 +195,7 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
 
 TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
   int l = listener();
-  ASSERT_EQ(zorv_disconnect(l), 0);  // nothing listens on port_ now
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);  // nothing listens on port_ now
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(zorv_connect(kLoopback, port_), ZORV_NET_CONNECT_FAILED);
   EXPECT_EQ(zorv_avail_socket(), 1);
@@ -237,7 +237,7 @@ TEST_F(Net, BacklogAndPortBoundaries) {
   int port = 0;
   int l = nettest::listen_somewhere(1024, &port);
   ASSERT_GT(l, 0) << "backlog 1024 goes ahead";
-  ASSERT_EQ(zorv_disconnect(l), 0);
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   // A port above 65535 uses its low 16 bits, for listening and connecting.
   int wrapped = -1;
   for (int attempt = 0; attempt < 100 && wrapped < 0; ++attempt) {
@@ -261,10 +261,10 @@ TEST_F(Net, ListeningAgainPastTimeWaitWorksButTwoLiveListenersDoNot) {
   char got;
   ASSERT_EQ(zorv_recv_msg(&got, 1, p.server), 1);
   // The server side closes first, leaving its end in TIME_WAIT.
-  ASSERT_EQ(zorv_disconnect(p.server), 0);
+  ASSERT_EQ(zorv_disconnect(p.server), ZORV_NET_DONE);
   ASSERT_EQ(zorv_recv_msg(&got, 1, p.client), 0);
-  ASSERT_EQ(zorv_disconnect(p.client), 0);
-  ASSERT_EQ(zorv_disconnect(l), 0);
+  ASSERT_EQ(zorv_disconnect(p.client), ZORV_NET_DONE);
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   int again = zorv_listen(port_, 5);
   EXPECT_GT(again, 0);
   Pair q = nettest::connect_pair(again, port_);
@@ -335,7 +335,7 @@ TEST_F(Net, GetpeerForConnectedAcceptedAndListeningHandles) {
 TEST_F(Net, LocalAddressIsDottedTextAndNotLoopbackWhenAnotherInterfaceIsUp) {
   char text[16];
   std::memset(text, '#', sizeof text);
-  ASSERT_EQ(zorv_net_get_local_IP(text), 42);
+  ASSERT_EQ(zorv_net_get_local_IP(text), ZORV_NET_STARTED);
   ASSERT_NE(std::memchr(text, '\0', sizeof text), nullptr);
   unsigned a, b, c, d;
   char extra;
@@ -354,7 +354,7 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   }
 #endif
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   int port = 0;
   int l = nettest::listen_somewhere(64, &port);
   ASSERT_EQ(l, 1);
@@ -381,7 +381,7 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
   char got[2];
   EXPECT_TRUE(nettest::recv_all(1023, got, 2));
 
-  ASSERT_EQ(zorv_disconnect(1023), 0);
+  ASSERT_EQ(zorv_disconnect(1023), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   int c = zorv_connect(kLoopback, port);
   EXPECT_EQ(c, 1023);

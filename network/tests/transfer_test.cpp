@@ -164,7 +164,7 @@ TEST_F(NetPairs, BoundariesBetweenSendsDoNotSurvive) {
 TEST_F(NetPairs, PeerCloseReadsZero) {
   std::vector<Pair> p = pairs(1);
   ASSERT_EQ(zorv_send_msg("bye", 3, p[0].server), 3);
-  ASSERT_EQ(zorv_disconnect(p[0].server), 0);
+  ASSERT_EQ(zorv_disconnect(p[0].server), ZORV_NET_DONE);
   char got[8];
   ASSERT_TRUE(nettest::recv_all(p[0].client, got, 3));
   EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), 0);
@@ -177,7 +177,7 @@ TEST_F(NetPairs, PeerResetFailsEveryReceiveAndSend) {
   ASSERT_EQ(zorv_send_msg("unread", 6, p[0].client), 6);
   int reads[1] = {p[0].server}, count = 1;
   ASSERT_EQ(zorv_net_multiplex(reads, nullptr, nullptr, &count, nullptr, nullptr), 1);
-  ASSERT_EQ(zorv_disconnect(p[0].server), 0);
+  ASSERT_EQ(zorv_disconnect(p[0].server), ZORV_NET_DONE);
   wait_readable(p[0].client);
   char got[8];
   if (nettest::running_under_wine()) {

@@ -69,7 +69,7 @@ class SoundFake : public ::testing::Test {
     EXPECT_EQ(dsound::live_buffers(), 0);
   }
   void init() {
-    ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
+    ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), ZORV_SND_DONE);
     journal().clear();
   }
   // Scripts mmio for a good file: the format read, then the sample read.
@@ -113,7 +113,7 @@ TEST_F(SoundFake, EveryExportButInitKillAndFnCoreNeedsTheDevice) {
 }
 
 TEST_F(SoundFake, InitCreatesTheDefaultDeviceAtTheNormalLevel) {
-  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), ZORV_SND_DONE);
   EXPECT_EQ(journal(), (Journal{"DirectSoundCreate(null,out,null)", "SetCooperativeLevel(0x1234,1)"}));
   journal().clear();
   EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
@@ -125,7 +125,7 @@ TEST_F(SoundFake, FailedCreateLeavesTheLibraryUninitialised) {
   EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(journal(), Journal{"DirectSoundCreate(null,out,null)"});
   EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NOT_INITIALISED);
-  EXPECT_EQ(zorv_snd_init(nullptr), 0);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
 }
 
 TEST_F(SoundFake, RefusedCooperativeLevelKeepsTheDevice) {
@@ -177,18 +177,18 @@ TEST_F(SoundFake, VolumeAndPanConversions) {
   for (auto [volume, passed] : volumes) {
     journal().clear();
     int recorded = -1;
-    EXPECT_EQ(zorv_snd_set_volume(1, volume), 0);
+    EXPECT_EQ(zorv_snd_set_volume(1, volume), ZORV_SND_DONE);
     EXPECT_EQ(journal(), Journal{"b1.SetVolume(" + std::to_string(passed) + ")"});
-    EXPECT_EQ(zorv_snd_get_volume(1, &recorded), 0);
+    EXPECT_EQ(zorv_snd_get_volume(1, &recorded), ZORV_SND_DONE);
     EXPECT_EQ(recorded, volume);
   }
   const std::pair<int, int> pans[] = {{-100, -10000}, {37, 3700}, {100, 10000}, {0, 0}, {-5, -500}};
   for (auto [pan, passed] : pans) {
     journal().clear();
     int recorded = 99;
-    EXPECT_EQ(zorv_snd_set_pan(1, pan), 0);
+    EXPECT_EQ(zorv_snd_set_pan(1, pan), ZORV_SND_DONE);
     EXPECT_EQ(journal(), Journal{"b1.SetPan(" + std::to_string(passed) + ")"});
-    EXPECT_EQ(zorv_snd_get_pan(1, &recorded), 0);
+    EXPECT_EQ(zorv_snd_get_pan(1, &recorded), ZORV_SND_DONE);
     EXPECT_EQ(recorded, pan);
   }
 }
@@ -197,22 +197,22 @@ TEST_F(SoundFake, RefusedSettersKeepTheRecordedValues) {
   init();
   ASSERT_EQ(load_good(), 1);
   int volume = -1, pan = -1;
-  EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_get_volume(1, &volume), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(volume, 0);
   EXPECT_EQ(pan, 0);
-  ASSERT_EQ(zorv_snd_set_volume(1, 70), 0);
-  ASSERT_EQ(zorv_snd_set_pan(1, -30), 0);
+  ASSERT_EQ(zorv_snd_set_volume(1, 70), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(1, -30), ZORV_SND_DONE);
   dsound::queue_result("SetVolume", kLost);
   dsound::queue_result("SetPan", kFail);
   EXPECT_EQ(zorv_snd_set_volume(1, 20), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(zorv_snd_set_pan(1, 20), ZORV_SND_PLATFORM_FAILED);
-  EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_get_volume(1, &volume), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(volume, 70);
   EXPECT_EQ(pan, -30);
-  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, nullptr), 0);
+  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, nullptr), ZORV_SND_DONE);
 }
 
 TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
@@ -221,15 +221,15 @@ TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
   const std::pair<int, int> loops[] = {{1, 1}, {0, 0}, {2, 0}, {-1, 0}};
   for (auto [loop, flags] : loops) {
     journal().clear();
-    EXPECT_EQ(zorv_snd_play(1, loop), 0);
+    EXPECT_EQ(zorv_snd_play(1, loop), ZORV_SND_DONE);
     EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Play(0,0," + std::to_string(flags) + ")"})) << loop;
   }
   dsound::queue_result("Stop", kFail);  // ignored by play
-  EXPECT_EQ(zorv_snd_play(1, 0), 0);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_DONE);
   dsound::queue_result("Play", kLost);
   EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_PLATFORM_FAILED);
   journal().clear();
-  EXPECT_EQ(zorv_snd_stop(1), 0);
+  EXPECT_EQ(zorv_snd_stop(1), ZORV_SND_DONE);
   EXPECT_EQ(journal(), Journal{"b1.Stop()"});
   dsound::queue_result("Stop", kFail);
   EXPECT_EQ(zorv_snd_stop(1), ZORV_SND_PLATFORM_FAILED);
@@ -238,12 +238,12 @@ TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
 TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
   init();
   ASSERT_EQ(load_good(), 1);
-  ASSERT_EQ(zorv_snd_set_volume(1, 40), 0);
-  ASSERT_EQ(zorv_snd_set_pan(1, 40), 0);
+  ASSERT_EQ(zorv_snd_set_volume(1, 40), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(1, 40), ZORV_SND_DONE);
   journal().clear();
   dsound::queue_result("Stop", kFail);
   dsound::queue_result("Release", kFail);
-  EXPECT_EQ(zorv_snd_unload(1), 0);
+  EXPECT_EQ(zorv_snd_unload(1), ZORV_SND_DONE);
   EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Release()"}));
   EXPECT_EQ(zorv_snd_unload(1), ZORV_SND_NO_SOUND);
   EXPECT_EQ(zorv_snd_get_volume(1, nullptr), ZORV_SND_NO_SOUND);
@@ -260,8 +260,8 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(load_good(), 2);
   ASSERT_EQ(load_good(), 3);
-  ASSERT_EQ(zorv_snd_unload(2), 0);
-  ASSERT_EQ(zorv_snd_set_volume(3, 90), 0);
+  ASSERT_EQ(zorv_snd_unload(2), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_volume(3, 90), ZORV_SND_DONE);
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), (Journal{"b1.Release()", "b3.Release()", "device.Release()"}));
@@ -282,10 +282,10 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
 TEST_F(SoundFake, SecondInitKeepsTheTable) {
   init();
   ASSERT_EQ(load_good(), 1);
-  ASSERT_EQ(zorv_snd_set_pan(1, 12), 0);
+  ASSERT_EQ(zorv_snd_set_pan(1, 12), ZORV_SND_DONE);
   EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
   int pan = 0;
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(pan, 12);
 }
 
@@ -294,7 +294,7 @@ TEST_F(SoundFake, SlotsAreHandedOutLowestFirstAndNeverSlotZero) {
   for (int expected = 1; expected <= 127; ++expected) ASSERT_EQ(load_good(), expected);
   EXPECT_EQ(zorv_snd_load("a.wav"), ZORV_SND_NO_FREE_SLOT);
   EXPECT_TRUE(journal().empty());  // nothing opened
-  ASSERT_EQ(zorv_snd_unload(2), 0);
+  ASSERT_EQ(zorv_snd_unload(2), ZORV_SND_DONE);
   EXPECT_EQ(load_good(), 2);
   EXPECT_EQ(zorv_snd_play(0, 0), ZORV_SND_NO_SOUND);
 }

@@ -23,7 +23,7 @@ class Sound : public ::testing::Test {
     GTEST_SKIP() << "the played output is measured through the stand-in's wav output";
 #else
     setenv("ZORV_AUDIO", ("wav:" + dir.file("out.wav")).c_str(), 1);
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
 #endif
   }
   void TearDown() override { zorv_snd_kill(); }
@@ -60,11 +60,11 @@ class Sound : public ::testing::Test {
 
 TEST_F(Sound, VolumeFiftyIsFifteenDecibelsBelowHundred) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_set_volume(h, 100), 0);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_set_volume(h, 100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(170);
-  ASSERT_EQ(zorv_snd_set_volume(h, 50), 0);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);  // played to its end: starts again from the beginning
+  ASSERT_EQ(zorv_snd_set_volume(h, 50), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);  // played to its end: starts again from the beginning
   sleep_ms(170);
   Played played = finish();
   auto bursts = played.bursts();
@@ -81,8 +81,8 @@ class Pan : public Sound, public ::testing::WithParamInterface<int> {};
 TEST_P(Pan, FullPanSilencesTheOtherSide) {
   int pan = GetParam();
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_set_pan(h, pan), 0);
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_set_pan(h, pan), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(150);
   Played played = finish();
   auto bursts = played.bursts();
@@ -102,10 +102,10 @@ INSTANTIATE_TEST_SUITE_P(Sides, Pan, ::testing::Values(-100, 0, 100), [](const a
 TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
   int once = load(tone(53));  // 60 ms
   int looped = load(tone(53));
-  ASSERT_EQ(zorv_snd_set_pan(once, -100), 0);
-  ASSERT_EQ(zorv_snd_set_pan(looped, 100), 0);
-  ASSERT_EQ(zorv_snd_play(once, 0), 0);
-  ASSERT_EQ(zorv_snd_play(looped, 1), 0);
+  ASSERT_EQ(zorv_snd_set_pan(once, -100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(looped, 100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(once, 0), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(looped, 1), ZORV_SND_DONE);
   sleep_ms(250);
   Played played = finish();
   std::vector<Burst> left, right;
@@ -124,11 +124,11 @@ TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
 
 TEST_F(Sound, StopKeepsThePlaceAndPlayResumesThere) {
   int h = load(tone(2 * kPeriodsPer100ms));  // 200 ms
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(80);
-  ASSERT_EQ(zorv_snd_stop(h), 0);
+  ASSERT_EQ(zorv_snd_stop(h), ZORV_SND_DONE);
   sleep_ms(100);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(220);
   Played played = finish();
   auto bursts = played.bursts();
@@ -139,9 +139,9 @@ TEST_F(Sound, StopKeepsThePlaceAndPlayResumesThere) {
 
 TEST_F(Sound, UnloadSilencesAPlayingSound) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(120);
-  ASSERT_EQ(zorv_snd_unload(h), 0);
+  ASSERT_EQ(zorv_snd_unload(h), ZORV_SND_DONE);
   EXPECT_EQ(zorv_snd_play(h, 1), ZORV_SND_NO_SOUND);
   sleep_ms(120);
   Played played = finish();
@@ -153,13 +153,13 @@ TEST_F(Sound, UnloadSilencesAPlayingSound) {
 
 TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(120);
   Played played = finish();
   auto bursts = played.bursts();
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
-  ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), 0);  // any window value will do here
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), ZORV_SND_DONE);  // any window value will do here
   EXPECT_EQ(zorv_snd_play(h, 0), ZORV_SND_NO_SOUND);
   EXPECT_EQ(load(tone(10)), 1);
 }
@@ -171,7 +171,7 @@ class Loading : public ::testing::Test {
 #ifndef _WIN32
     setenv("ZORV_AUDIO", "null", 1);
 #endif
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   }
   void TearDown() override { zorv_snd_kill(); }
   TempDir dir;
@@ -218,8 +218,8 @@ TEST_F(Loading, CodesForFilesAndFormats) {
     int handle = zorv_snd_load(dir.write("a.wav", c.file).c_str());
     EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
     if (handle > 0) {
-      EXPECT_EQ(zorv_snd_play(handle, 0), 0) << c.name;
-      EXPECT_EQ(zorv_snd_unload(handle), 0) << c.name;
+      EXPECT_EQ(zorv_snd_play(handle, 0), ZORV_SND_DONE) << c.name;
+      EXPECT_EQ(zorv_snd_unload(handle), ZORV_SND_DONE) << c.name;
     }
     EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND) << c.name;  // every failure left slot 1 empty
   }

@@ -63,7 +63,7 @@ class WaveLoader : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     zorvfake::dsound::reset();
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   }
   void TearDown() override {
     zorv_snd_kill();
@@ -120,7 +120,7 @@ TEST_F(WaveLoaderFiles, EmptyChunksAreSkippedInsideTheBuffer) {
   ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
   long before = read_calls();
   if (before < 0) GTEST_SKIP() << "no read count in /proc/self/io";
-  EXPECT_EQ(zorv_snd_load(path.c_str()), -203);
+  EXPECT_EQ(zorv_snd_load(path.c_str()), ZORV_SND_NOT_PCM_WAVE);
   // One read per 8 KiB of the file, and a few for the count itself.
   EXPECT_LE(read_calls() - before, kSize / 8192 + 16);
 }
