@@ -33,10 +33,10 @@
  * @ingroup zorvcore
  */
 enum zorv_core_status {
-  ZORV_CORE_DONE = 0,            /**< done: the value stored or read, the line written */
-  ZORV_CORE_BAD_ARGUMENT = -1,   /**< settings: an argument out of range; no store reached */
-  ZORV_CORE_STORE_REFUSED = -2,  /**< settings: the store refused; zorv_core_get_last_error() says why */
-  ZORV_CORE_NOT_WRITTEN = -1     /**< log: the line is not in the file */
+  ZORV_CORE_DONE = 0,           /**< done: the value stored or read, the line written */
+  ZORV_CORE_BAD_ARGUMENT = -1,  /**< settings: an argument out of range; no store reached */
+  ZORV_CORE_STORE_REFUSED = -2, /**< settings: the store refused; zorv_core_get_last_error() says why */
+  ZORV_CORE_NOT_WRITTEN = -1    /**< log: the line is not in the file */
 };
 
 #ifdef __cplusplus
@@ -163,7 +163,8 @@ ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line) ZO
  *         the Linux store's folder or file cannot be written; 1009: its file is
  *         not a store).
  */
-ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size, int type) ZORV_NOTHROW;
+ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
+                                 int type) ZORV_NOTHROW;
 
 /**
  * @brief Reads a value stored by zorv_set_config() into @p buffer.
@@ -184,7 +185,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
  *         or value, 234 for a value larger than @p size (@p buffer untouched),
  *         5 when the Linux store cannot be opened, 1009 when its file is not a store.
  */
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type) ZORV_NOTHROW;
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
+                                 int type) ZORV_NOTHROW;
 
 /**
  * @brief The store's error code of the last failed settings call in the process.

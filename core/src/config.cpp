@@ -101,7 +101,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
   return kDone;
 }
 
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type) noexcept {
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
+                                 int type) noexcept {
   if (int status = check_arguments(__func__, application, value_name, buffer, "buffer", size, type)) return status;
   char path[kMaxPathLength + 1];
   if (!form_key_path(application, path))

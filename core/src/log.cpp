@@ -112,7 +112,9 @@ ZORVCORE_API int zorv_logstd(const char* message) noexcept {
   return zorv::log_export(__func__, zorv::LineKind::standard, message);
 }
 
-ZORVCORE_API int zorv_logerr(const char* message) noexcept { return zorv::log_export(__func__, zorv::LineKind::error, message); }
+ZORVCORE_API int zorv_logerr(const char* message) noexcept {
+  return zorv::log_export(__func__, zorv::LineKind::error, message);
+}
 
 ZORVCORE_API void zorv_die(const char* message) noexcept { zorv::fatal_stop(message); }
 

@@ -19,7 +19,6 @@
 extern char** environ;
 #endif
 
-
 namespace {
 
 std::string program_path;

@@ -33,17 +33,17 @@
  * A new surface's handle (1 to 511) is returned in place of ZORV_GRAPH_DONE.
  */
 enum zorv_graph_status {
-  ZORV_GRAPH_DONE = 1,                  /**< done */
-  ZORV_GRAPH_UNREADABLE_BITMAP = -1,    /**< the BMP file cannot be read or holds no picture it can load */
-  ZORV_GRAPH_ALREADY_INITIALISED = -2,  /**< already initialised */
-  ZORV_GRAPH_SURFACE_FAILED = -3,       /**< a surface call failed (creation, lookup, lock) ZORV_NOTHROW; last error set */
-  ZORV_GRAPH_NOT_INITIALISED = -4,      /**< not initialised (screenshot: also no display mode) */
-  ZORV_GRAPH_NO_FREE_SLOT = -5,         /**< all 511 surface slots are in use */
-  ZORV_GRAPH_MODE_REFUSED = -6,         /**< the display mode was refused, or there is no display */
-  ZORV_GRAPH_BAD_HANDLE = -7,           /**< a surface handle out of range or an empty slot; a pixel outside */
-  ZORV_GRAPH_NO_DIRECTDRAW = -8,        /**< DirectDraw cannot be created or bound to the window; last error set */
-  ZORV_GRAPH_NOT_WRITABLE = -9,         /**< the screenshot file cannot be opened or written */
-  ZORV_GRAPH_NO_CONVERSION = -42        /**< no image conversion at this display depth (8 bits) */
+  ZORV_GRAPH_DONE = 1,                 /**< done */
+  ZORV_GRAPH_UNREADABLE_BITMAP = -1,   /**< the BMP file cannot be read or holds no picture it can load */
+  ZORV_GRAPH_ALREADY_INITIALISED = -2, /**< already initialised */
+  ZORV_GRAPH_SURFACE_FAILED = -3,  /**< a surface call failed (creation, lookup, lock) ZORV_NOTHROW; last error set */
+  ZORV_GRAPH_NOT_INITIALISED = -4, /**< not initialised (screenshot: also no display mode) */
+  ZORV_GRAPH_NO_FREE_SLOT = -5,    /**< all 511 surface slots are in use */
+  ZORV_GRAPH_MODE_REFUSED = -6,    /**< the display mode was refused, or there is no display */
+  ZORV_GRAPH_BAD_HANDLE = -7,      /**< a surface handle out of range or an empty slot; a pixel outside */
+  ZORV_GRAPH_NO_DIRECTDRAW = -8,   /**< DirectDraw cannot be created or bound to the window; last error set */
+  ZORV_GRAPH_NOT_WRITABLE = -9,    /**< the screenshot file cannot be opened or written */
+  ZORV_GRAPH_NO_CONVERSION = -42   /**< no image conversion at this display depth (8 bits) */
 };
 
 /**
@@ -288,7 +288,8 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) ZORV_NOTHROW;
  *         or shorter, does not start with "BM", has a short header, a bit count
  *         other than 24 or 8, or when memory runs out.
  */
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) ZORV_NOTHROW;
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out,
+                                                    int* height_out) ZORV_NOTHROW;
 
 /** @} */
 

@@ -395,7 +395,8 @@ TEST_F(FakeGraph, SetPixelOffTheSurfaceWritesNothing) {
   ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
   fill("surface1", 0xAB);
   const int spots[][2] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3}, {0x7FFFFFFF, 0}};
-  for (const auto& s : spots) EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), ZORV_GRAPH_BAD_HANDLE) << s[0] << "," << s[1];
+  for (const auto& s : spots)
+    EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), ZORV_GRAPH_BAD_HANDLE) << s[0] << "," << s[1];
   fake::Pixels p = fake::surface_pixels("surface1");
   for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], 0xAB);
   EXPECT_EQ(fake::calls_of("Unlock").size(), 6u);  // every lock let go

@@ -56,7 +56,8 @@ TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
 
 TEST_P(Display, OverlappingCopyOnOneSurfaceMovesPixelsAsThroughATemporary) {
   const int strip = zorv_graph_create_virtual(8, 1);
-  for (int x = 0; x < 8; ++x) ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), ZORV_GRAPH_DONE);
+  for (int x = 0; x < 8; ++x)
+    ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);

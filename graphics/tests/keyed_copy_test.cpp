@@ -74,7 +74,8 @@ class KeyedCopy : public Display {
   }
   // virblit and the model side by side; key < 0 copies every pixel.
   void copy(int src, const Model& from, int dst, Model& to, int sx, int sy, int w, int h, int dx, int dy, int64_t key) {
-    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))),
+              ZORV_GRAPH_DONE);
     model_copy(from, to, sx, sy, w, h, dx, dy, key);
   }
   // The surface's pixels as the model has them: shown through the back

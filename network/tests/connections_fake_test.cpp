@@ -284,7 +284,7 @@ TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
   const OpenRaceCase& c = GetParam();
   int reused = 0;
   fake::run_during_next(c.blocking, [&reused, &c] {
-    EXPECT_EQ(zorv_disconnect(1), ZORV_NET_DONE);                     // closes socket 100, the opening call's
+    EXPECT_EQ(zorv_disconnect(1), ZORV_NET_DONE);         // closes socket 100, the opening call's
     reused = zorv_listen(4000, 1);                        // socket 101, in entry 1 again
     fake::queue_result(c.blocking, kSocketError, 10061);  // then the blocked call fails
   });

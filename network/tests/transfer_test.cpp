@@ -185,7 +185,8 @@ TEST_F(NetPairs, PeerResetFailsEveryReceiveAndSend) {
     EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), 0);
   } else {
     EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), ZORV_NET_RECEIVE_FAILED);
-    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), ZORV_NET_RECEIVE_FAILED) << "the reset is reported every time";
+    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), ZORV_NET_RECEIVE_FAILED)
+        << "the reset is reported every time";
   }
   EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), ZORV_NET_SEND_FAILED) << "and the process got no SIGPIPE";
   EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), ZORV_NET_SEND_FAILED);

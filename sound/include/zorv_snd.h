@@ -32,19 +32,19 @@
  * zorv_snd_load() returns the new sound's handle (1 to 127) in place of ZORV_SND_DONE.
  */
 enum zorv_snd_status {
-  ZORV_SND_DONE = 0,                  /**< done */
-  ZORV_SND_BAD_HANDLE = -1,           /**< a handle below 0 or above 127 */
-  ZORV_SND_NO_SOUND = -2,             /**< no sound in the slot */
-  ZORV_SND_NO_FREE_SLOT = -3,         /**< slots 1 to 127 all hold sounds */
-  ZORV_SND_NOT_INITIALISED = -4,      /**< not initialised */
-  ZORV_SND_ALREADY_INITIALISED = -5,  /**< already initialised */
-  ZORV_SND_BAD_VOLUME = -6,           /**< a volume below 0 or above 100 */
-  ZORV_SND_BAD_PAN = -7,              /**< a pan below -100 or above 100 */
-  ZORV_SND_PLATFORM_FAILED = -101,    /**< the platform refused: no device, a format, a buffer, play or stop */
-  ZORV_SND_CANNOT_OPEN = -201,        /**< no file name, or the file cannot be opened */
-  ZORV_SND_CANNOT_READ = -202,        /**< the file ends inside its format or its data */
-  ZORV_SND_NOT_PCM_WAVE = -203,       /**< not a RIFF WAVE file with a PCM format and a data chunk */
-  ZORV_SND_NO_MEMORY = -204           /**< no memory for the samples */
+  ZORV_SND_DONE = 0,                 /**< done */
+  ZORV_SND_BAD_HANDLE = -1,          /**< a handle below 0 or above 127 */
+  ZORV_SND_NO_SOUND = -2,            /**< no sound in the slot */
+  ZORV_SND_NO_FREE_SLOT = -3,        /**< slots 1 to 127 all hold sounds */
+  ZORV_SND_NOT_INITIALISED = -4,     /**< not initialised */
+  ZORV_SND_ALREADY_INITIALISED = -5, /**< already initialised */
+  ZORV_SND_BAD_VOLUME = -6,          /**< a volume below 0 or above 100 */
+  ZORV_SND_BAD_PAN = -7,             /**< a pan below -100 or above 100 */
+  ZORV_SND_PLATFORM_FAILED = -101,   /**< the platform refused: no device, a format, a buffer, play or stop */
+  ZORV_SND_CANNOT_OPEN = -201,       /**< no file name, or the file cannot be opened */
+  ZORV_SND_CANNOT_READ = -202,       /**< the file ends inside its format or its data */
+  ZORV_SND_NOT_PCM_WAVE = -203,      /**< not a RIFF WAVE file with a PCM format and a data chunk */
+  ZORV_SND_NO_MEMORY = -204          /**< no memory for the samples */
 };
 
 #ifdef __cplusplus

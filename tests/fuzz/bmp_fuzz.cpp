@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // Odd sizes: the screenshot's rows carry filler, and most pictures are clipped.
 constexpr int kWidth = 61, kHeight = 37;
 constexpr int kUntouched = -77777;

@@ -25,7 +25,6 @@
 
 namespace {
 
-
 constexpr int kMaxRecords = 32;
 constexpr int kSetsAside = 0xA5;  // fills a buffer before a get, to see what the get wrote
 

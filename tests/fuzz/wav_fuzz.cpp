@@ -17,7 +17,6 @@
 
 namespace {
 
-
 constexpr int kNoVerdict = 1000;
 
 bool is_id(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
@@ -78,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int want = expected_result(data, size);
   const int handle = zorv_snd_load(path.c_str());
   if (want == kNoVerdict) {
-    FUZZ_CHECK(handle == 1 || handle == ZORV_SND_PLATFORM_FAILED || handle == ZORV_SND_CANNOT_READ || handle == ZORV_SND_NOT_PCM_WAVE ||
-               handle == ZORV_SND_NO_MEMORY);
+    FUZZ_CHECK(handle == 1 || handle == ZORV_SND_PLATFORM_FAILED || handle == ZORV_SND_CANNOT_READ ||
+               handle == ZORV_SND_NOT_PCM_WAVE || handle == ZORV_SND_NO_MEMORY);
   } else {
     if (handle != want) std::fprintf(stderr, "load gave %d, want %d\n", handle, want);
     FUZZ_CHECK(handle == want);

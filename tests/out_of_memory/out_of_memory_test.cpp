@@ -35,14 +35,14 @@ const auto* const kConfigHome = ::testing::AddGlobalTestEnvironment(new ConfigHo
 
 struct Path {
   const char* name;
-  std::function<void()> before;  // unarmed: the state the call starts from
-  std::function<int()> call;     // armed
+  std::function<void()> before;    // unarmed: the state the call starts from
+  std::function<int()> call;       // armed
   std::function<void(int)> after;  // unarmed, given the result: back to the start
-  int out_of_memory;             // the call's result when an allocation fails
-  int (*error)();                // the library's last error after that result; null: none kept
-  int expected_error;            // what it then holds
-  bool always_succeeds = false;  // a fast path whose plain path needs no memory
-  int also = 0;                  // a second result some allocation gives (a reader that cannot open)
+  int out_of_memory;               // the call's result when an allocation fails
+  int (*error)();                  // the library's last error after that result; null: none kept
+  int expected_error;              // what it then holds
+  bool always_succeeds = false;    // a fast path whose plain path needs no memory
+  int also = 0;                    // a second result some allocation gives (a reader that cannot open)
 };
 
 void set_mode() { ASSERT_EQ(zorv_graph_set_mode(64, 48, 16), ZORV_GRAPH_DONE); }
@@ -81,7 +81,8 @@ void sprite_seen() {
   graphics_up();
   ASSERT_EQ(zorv_graph_create_virtual(16, 8), 1);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 16; ++x) ASSERT_EQ(zorv_graph_setpixel(1, x, y, (x + y) % 3 ? 0x07E0 + x : kKey), ZORV_GRAPH_DONE);
+    for (int x = 0; x < 16; ++x)
+      ASSERT_EQ(zorv_graph_setpixel(1, x, y, (x + y) % 3 ? 0x07E0 + x : kKey), ZORV_GRAPH_DONE);
   for (int y = 0; y < 48; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(zorv_graph_setpixel(0, x, y, 0x001F * (x % 2)), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_blit(1, 0, 0, 16, 8, 40, 30, kKey), ZORV_GRAPH_DONE);
@@ -104,10 +105,11 @@ const Path kPaths[] = {
        graphics_up();
        file = bitmap();
      },
-     [] { return zorv_graph_load_image(file.c_str(), nullptr, nullptr); }, graphics_down,
-     ZORV_GRAPH_SURFACE_FAILED, zorv_graph_get_last_error, kOutOfMemoryLastError},
+     [] { return zorv_graph_load_image(file.c_str(), nullptr, nullptr); }, graphics_down, ZORV_GRAPH_SURFACE_FAILED,
+     zorv_graph_get_last_error, kOutOfMemoryLastError},
     // Without a device context there is no text; the call still answers done.
-    {"TextOut", graphics_up, [] { return zorv_text_out(1, 1, "Zorv", 4); }, graphics_down, ZORV_GRAPH_DONE, nullptr, 0, true},
+    {"TextOut", graphics_up, [] { return zorv_text_out(1, 1, "Zorv", 4); }, graphics_down, ZORV_GRAPH_DONE, nullptr, 0,
+     true},
     {"KeyedCopy", sprite_seen, keyed_copy, graphics_down, ZORV_GRAPH_DONE, nullptr, 0, true},
     {"SoundInit", [] {}, [] { return zorv_snd_init(&token); },
      [](int result) {
@@ -119,11 +121,11 @@ const Path kPaths[] = {
        ASSERT_EQ(zorv_snd_init(&token), ZORV_SND_DONE);
        file = wave();
      },
-     [] { return zorv_snd_load(file.c_str()); }, [](int) { zorv_snd_kill(); },
-     ZORV_SND_PLATFORM_FAILED, nullptr, 0, false, ZORV_SND_CANNOT_OPEN},
+     [] { return zorv_snd_load(file.c_str()); }, [](int) { zorv_snd_kill(); }, ZORV_SND_PLATFORM_FAILED, nullptr, 0,
+     false, ZORV_SND_CANNOT_OPEN},
     // A key that does not open is created: one failed allocation never stops a store.
-    {"SetConfig", [] {}, [] { return zorv_set_config("Zorv\\OutOfMemory\\Set", "value", "abcd", 4, 1); },
-     [](int) {}, ZORV_CORE_DONE, nullptr, 0, true},
+    {"SetConfig", [] {}, [] { return zorv_set_config("Zorv\\OutOfMemory\\Set", "value", "abcd", 4, 1); }, [](int) {},
+     ZORV_CORE_DONE, nullptr, 0, true},
     {"GetConfig", [] { ASSERT_EQ(zorv_set_config("Zorv\\OutOfMemory\\Get", "value", "abcd", 4, 1), 0); },
      [] {
        char buffer[8];

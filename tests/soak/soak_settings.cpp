@@ -48,7 +48,8 @@ std::string read_key(int k, int* status) {
 TEST(SoakSettings, KilledWritersLeaveEveryKeyOldOrNew) {
   for (int k = 0; k < kKeys; ++k) {
     std::string v = value_of(0, k);
-    ASSERT_EQ(zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1), ZORV_CORE_DONE);
+    ASSERT_EQ(zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1),
+              ZORV_CORE_DONE);
   }
   std::vector<int> generation(kKeys, 0);  // what each key held before the current writer
   std::mt19937 random(5);
