@@ -23,7 +23,11 @@
 #include <zorvcore.h>
 #include <zorvgraph.h>
 
-/** @brief The name and meaning of a zorvcore result: "<code>: <cause>", as the code table of zorvcore.h gives it. */
+/**
+ * @brief The name and meaning of a zorvcore result, as the code table of zorvcore.h gives it.
+ * @param code a result of a zorvcore export.
+ * @return "<code>: <cause>"; for a handle or a count the range's row; else "not a zorvcore result".
+ */
 static inline const char* zorv_core_status_text(int code) {
   switch (code) {
     case ZORV_CORE_DONE:
@@ -37,7 +41,11 @@ static inline const char* zorv_core_status_text(int code) {
   return "not a zorvcore result";
 }
 
-/** @brief The name and meaning of a zorvgraph result: "<code>: <cause>", as the code table of zorvgraph.h gives it. */
+/**
+ * @brief The name and meaning of a zorvgraph result, as the code table of zorvgraph.h gives it.
+ * @param code a result of a zorvgraph export.
+ * @return "<code>: <cause>"; for a handle or a count the range's row; else "not a zorvgraph result".
+ */
 static inline const char* zorv_graph_status_text(int code) {
   switch (code) {
     case ZORV_GRAPH_DONE:
@@ -69,7 +77,11 @@ static inline const char* zorv_graph_status_text(int code) {
   return "not a zorvgraph result";
 }
 
-/** @brief The name and meaning of a zorv_snd result: "<code>: <cause>", as the code table of zorv_snd.h gives it. */
+/**
+ * @brief The name and meaning of a zorv_snd result, as the code table of zorv_snd.h gives it.
+ * @param code a result of a zorv_snd export.
+ * @return "<code>: <cause>"; for a handle or a count the range's row; else "not a zorv_snd result".
+ */
 static inline const char* zorv_snd_status_text(int code) {
   switch (code) {
     case ZORV_SND_DONE:
@@ -103,7 +115,11 @@ static inline const char* zorv_snd_status_text(int code) {
   return "not a zorv_snd result";
 }
 
-/** @brief The name and meaning of a zorv_net result: "<code>: <cause>", as the code table of zorv_net.h gives it. */
+/**
+ * @brief The name and meaning of a zorv_net result, as the code table of zorv_net.h gives it.
+ * @param code a result of a zorv_net export.
+ * @return "<code>: <cause>"; for a handle or a count the range's row; else "not a zorv_net result".
+ */
 static inline const char* zorv_net_status_text(int code) {
   switch (code) {
     case ZORV_NET_STARTED:

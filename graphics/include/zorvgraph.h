@@ -14,10 +14,8 @@
 #endif
 #endif
 
-/**
- * @brief Marks every export as one that never throws: in C++ an exception can
- * never unwind out of a Zorv call into the game (out of memory is a result).
- */
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
 #ifndef ZORV_NOTHROW
 #ifdef __cplusplus
 #define ZORV_NOTHROW noexcept
