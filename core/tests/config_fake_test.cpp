@@ -129,23 +129,23 @@ TEST_P(ConfigArguments, AreRefusedBeforeAnyRegistryCall) {
   const char* value = c.null_value ? nullptr : "v";
   EXPECT_EQ(zorv_set_config(app, value, c.null_data ? nullptr : buffer, c.size, c.type), c.set_result);
   EXPECT_EQ(zorv_get_config(app, value, c.null_data ? nullptr : buffer, c.size, c.type), c.get_result);
-  size_t expected_calls = (c.set_result == 0 ? 3 : 0) + (c.get_result == 0 ? 3 : 0);
+  size_t expected_calls = (c.set_result == ZORV_CORE_DONE ? 3 : 0) + (c.get_result == ZORV_CORE_DONE ? 3 : 0);
   EXPECT_EQ(fake::calls().size(), expected_calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigArguments,
-                         ::testing::Values(BadArguments{"NullApplication", true, false, false, 1, 0, -1, -1},
-                                           BadArguments{"NullValueName", false, true, false, 1, 0, -1, -1},
-                                           BadArguments{"NullData", false, false, true, 1, 0, -1, -1},
-                                           BadArguments{"NegativeSize", false, false, false, -1, 0, -1, -1},
-                                           BadArguments{"Size256", false, false, false, 256, 0, -1, -1},
-                                           BadArguments{"Size255", false, false, false, 255, 1, 0, 0},
-                                           BadArguments{"Size0", false, false, false, 0, 1, 0, 0},
-                                           BadArguments{"TypeTwo", false, false, false, 1, 2, -1, -1},
-                                           BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, -1, 0}),
-                         [](const ::testing::TestParamInfo<BadArguments>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigArguments,
+    ::testing::Values(
+        BadArguments{"NullApplication", true, false, false, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NullValueName", false, true, false, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NullData", false, false, true, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NegativeSize", false, false, false, -1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"Size256", false, false, false, 256, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"Size255", false, false, false, 255, 1, ZORV_CORE_DONE, ZORV_CORE_DONE},
+        BadArguments{"Size0", false, false, false, 0, 1, ZORV_CORE_DONE, ZORV_CORE_DONE},
+        BadArguments{"TypeTwo", false, false, false, 1, 2, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_DONE}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFake, KeyPathIsAtMost255Characters) {
   std::string longest(246, 'a');

@@ -125,10 +125,10 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
     Call call;
     std::vector<int> results;  // any of these
   } cases[] = {
-      {"accept", kAccept, {-16}},
-      {"receive", kReceive, {-10}},
-      {"wait", kWait, {1, -3}},                                          // reported ready, or the wait refused
-      {"send into a full connection, with bytes unread", kSend, {-11}},  // last: skipped under Wine
+      {"accept", kAccept, {ZORV_NET_ACCEPT_FAILED}},
+      {"receive", kReceive, {ZORV_NET_RECEIVE_FAILED}},
+      {"wait", kWait, {1, ZORV_NET_SOCKET_FAILED}},  // reported ready, or the wait refused
+      {"send into a full connection, with bytes unread", kSend, {ZORV_NET_SEND_FAILED}},  // last: skipped under Wine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,7 +125,7 @@ TEST_F(FakeNet, MultiplexFailuresLeaveListsAndCountsAsTheyWere) {
   struct Case {
     long long select_result;
     int expected;
-  } cases[] = {{0, -13}, {kSocketError, -3}};
+  } cases[] = {{0, ZORV_NET_NOTHING_READY}, {kSocketError, ZORV_NET_SOCKET_FAILED}};
   for (const Case& c : cases) {
     int reads[2] = {h[1], h[0]};
     int writes[1] = {h[0]};
@@ -200,7 +200,10 @@ TEST_F(FakeNet, RecvTellsWouldBlockFromOtherFailures) {
   struct Case {
     int error;
     int expected;
-  } failures[] = {{10035, -13}, {10054, -10}, {10057, -10}, {10038, -10}};
+  } failures[] = {{10035, ZORV_NET_NOTHING_READY},
+                  {10054, ZORV_NET_RECEIVE_FAILED},
+                  {10057, ZORV_NET_RECEIVE_FAILED},
+                  {10038, ZORV_NET_RECEIVE_FAILED}};
   for (const Case& c : failures) {
     fake::queue_result("recv", kSocketError, c.error);
     EXPECT_EQ(zorv_recv_msg(buffer, sizeof buffer, h), c.expected) << c.error;

@@ -157,10 +157,10 @@ TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
       {"get_pan", [&](int h) { return zorv_snd_get_pan(h, &out); }},
   };
   for (const Op& op : ops) {
-    EXPECT_EQ(op.call(-1), -1) << op.name;
-    EXPECT_EQ(op.call(128), -1) << op.name;
-    EXPECT_EQ(op.call(0), -2) << op.name;
-    EXPECT_EQ(op.call(2), -2) << op.name;
+    EXPECT_EQ(op.call(-1), ZORV_SND_BAD_HANDLE) << op.name;
+    EXPECT_EQ(op.call(128), ZORV_SND_BAD_HANDLE) << op.name;
+    EXPECT_EQ(op.call(0), ZORV_SND_NO_SOUND) << op.name;
+    EXPECT_EQ(op.call(2), ZORV_SND_NO_SOUND) << op.name;
   }
   EXPECT_TRUE(journal().empty());
   EXPECT_EQ(zorv_snd_set_volume(1, 101), ZORV_SND_BAD_VOLUME);
@@ -383,32 +383,41 @@ class LoadFailure : public SoundFake, public ::testing::WithParamInterface<Failu
 std::string format_with_tag(unsigned tag) { return wavetest::format16(tag, 1, 22050, 16) + wavetest::u16(0); }
 
 const Failure kFailures[] = {
-    {"open_refused", [] { mmio::queue_result("mmioOpenA", 0); }, -201, {"mmioOpenA(a.wav,null,0x10000)"}},
-    {"no_wave_form", [] { mmio::queue_result("mmioDescend", 265); }, -203, {"mmioClose(0)"}},
+    {"open_refused",
+     [] { mmio::queue_result("mmioOpenA", 0); },
+     ZORV_SND_CANNOT_OPEN,
+     {"mmioOpenA(a.wav,null,0x10000)"}},
+    {"no_wave_form", [] { mmio::queue_result("mmioDescend", 265); }, ZORV_SND_NOT_PCM_WAVE, {"mmioClose(0)"}},
     {"no_format_chunk",
      [] {
        mmio::queue_result("mmioDescend", 0);
        mmio::queue_result("mmioDescend", 265);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioDescend(ckid=fmt ,size=0,type=0,offset=0,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
-    {"short_format", [] { mmio::queue_read(kFormat.substr(0, 16)); }, -202, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_2", [] { mmio::queue_read(format_with_tag(2)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_3", [] { mmio::queue_read(format_with_tag(3)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_fffe", [] { mmio::queue_read(format_with_tag(0xFFFE)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
+    {"short_format",
+     [] { mmio::queue_read(kFormat.substr(0, 16)); },
+     ZORV_SND_CANNOT_READ,
+     {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_2", [] { mmio::queue_read(format_with_tag(2)); }, ZORV_SND_NOT_PCM_WAVE, {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_3", [] { mmio::queue_read(format_with_tag(3)); }, ZORV_SND_NOT_PCM_WAVE, {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_fffe",
+     [] { mmio::queue_read(format_with_tag(0xFFFE)); },
+     ZORV_SND_NOT_PCM_WAVE,
+     {"mmioRead(18)", "mmioClose(0)"}},
     {"ascend_fails",
      [] {
        mmio::queue_read(kFormat);
        mmio::queue_result("mmioAscend", 262);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioAscend(0)", "mmioClose(0)"}},
     {"no_data_chunk",
      [] {
        mmio::queue_read(kFormat);
        for (long r : {0L, 0L, 265L}) mmio::queue_result("mmioDescend", r);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioDescend(ckid=data,size=16,type=0,offset=12,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
     // A file shorter than its data chunk declares: refused before the block is
     // asked for (the refused size would answer -204).
@@ -419,7 +428,7 @@ const Failure kFailures[] = {
        mmio::set_file_size(44);
        refused_size = 0xFFFFFFF0u;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"data_one_byte_past_file_end",
      [] {
@@ -427,7 +436,7 @@ const Failure kFailures[] = {
        mmio::set_file_size(12 + kDataSize - 1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"seek_to_end_fails",
      [] {
@@ -435,7 +444,7 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioSeek", -1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"seek_back_fails",
      [] {
@@ -444,14 +453,14 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioSeek", -1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"no_memory",
      [] {
        SoundFake::script_wave();
        refused_size = kDataSize;
      },
-     -204,
+     ZORV_SND_NO_MEMORY,
      {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"short_data",
      [] {
@@ -459,21 +468,21 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioRead", 18);
        mmio::queue_result("mmioRead", 5);
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioRead(6)", "mmioClose(0)"}},
     {"create_refused",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"mmioClose(0)", kCreate + "flags=0xea,bytes=6,reserved=0,null)"}},
     {"lock_fails_without_restore",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("Lock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Release()"}},
     {"lock_lost_twice",
      [] {
@@ -481,7 +490,7 @@ const Failure kFailures[] = {
        dsound::queue_result("Lock", kLost);
        dsound::queue_result("Lock", kLost);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Restore()", "b1.Lock(0,6,0)", "b1.Release()"}},
     {"lock_lost_then_refused",
      [] {
@@ -490,14 +499,14 @@ const Failure kFailures[] = {
        dsound::queue_result("Restore", kFail);  // ignored
        dsound::queue_result("Lock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Restore()", "b1.Lock(0,6,0)", "b1.Release()"}},
     {"unlock_fails",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("Unlock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Unlock(start,6,null,0)", "b1.Release()"}},
 };
 

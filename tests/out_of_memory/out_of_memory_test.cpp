@@ -8,6 +8,7 @@
 #include <zorvgraph.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,8 @@ const Path kPaths[] = {
      },
      [](int) {}, ZORV_CORE_STORE_REFUSED, zorv_core_get_last_error, kRegistryNoMemory},
 };
+
+void PrintTo(const Path& p, std::ostream* os) { *os << p.name; }
 
 class OutOfMemory : public ::testing::TestWithParam<Path> {};
 

@@ -115,7 +115,7 @@ TEST_F(SoakNet, HandleTableFillsAndEmptiesWhileAnotherThreadClosesHandles) {
       for (int h : parked) {
         if (!books.unpark(h, t)) continue;  // the closer took it
         books.release(h);
-        if (zorv_disconnect(h) != 0) return fail("disconnect " + std::to_string(h));
+        if (zorv_disconnect(h) != ZORV_NET_DONE) return fail("disconnect " + std::to_string(h));
       }
       rounds++;
     }
@@ -131,13 +131,13 @@ TEST_F(SoakNet, HandleTableFillsAndEmptiesWhileAnotherThreadClosesHandles) {
       if (books.steal(h)) {
         // Out of the books first: once closed, the library may hand it to anyone.
         books.release(h);
-        if (zorv_disconnect(h) != 0) fail("closer's disconnect " + std::to_string(h));
+        if (zorv_disconnect(h) != ZORV_NET_DONE) fail("closer's disconnect " + std::to_string(h));
         stolen++;
         // Now and then only, so that the table still fills.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       for (int bad : {0, -1, 1024})
-        if (zorv_disconnect(bad) != -1) fail("disconnect of " + std::to_string(bad));
+        if (zorv_disconnect(bad) != ZORV_NET_BAD_ARGUMENT) fail("disconnect of " + std::to_string(bad));
     }
   });
   std::vector<std::thread> workers;
@@ -384,7 +384,7 @@ TEST_F(SoakNet, PeersThatResetVanishOrHalfCloseEndCleanly) {
       }
       if (last >= 0) return fail(std::string(peer.name) + ": sends to a gone peer still succeed");
       ends[kind]++;
-      if (zorv_disconnect(h) != 0) return fail("disconnect");
+      if (zorv_disconnect(h) != ZORV_NET_DONE) return fail("disconnect");
     }
   };
   std::vector<std::thread> threads;

@@ -40,7 +40,8 @@ std::string read_key(int k, int* status) {
   for (;;)
     for (int k = 0; k < kKeys; ++k) {
       std::string v = value_of(generation, k);
-      if (zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1) != 0)
+      if (zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1) !=
+          ZORV_CORE_DONE)
         _exit(2);
     }
 }

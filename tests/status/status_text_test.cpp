@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -56,6 +57,8 @@ std::vector<std::pair<std::string, std::string>> code_rows(const std::string& he
   }
   return rows;
 }
+
+void PrintTo(const Library& lib, std::ostream* os) { *os << lib.name; }
 
 class StatusText : public ::testing::TestWithParam<Library> {};
 
