@@ -3,6 +3,7 @@
 // succeeds by a path that needs no memory), never ends the process, and leaves
 // the library able to run the same call again.
 #include <gtest/gtest.h>
+#include <zorv_net.h>
 #include <zorv_snd.h>
 #include <zorvcore.h>
 #include <zorvgraph.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bmp_file.h"
@@ -18,6 +20,61 @@
 #include "wave_file.h"
 
 namespace {
+
+// Every export is declared noexcept, so its definition must be too: nothing
+// unwinds out of a library into the game, on any target.
+template <class F>
+struct DeclaredNothrow : std::false_type {};
+template <class R, class... A>
+struct DeclaredNothrow<R (*)(A...) noexcept> : std::true_type {};
+#define ZORV_NOTHROW_EXPORT(name) \
+  static_assert(DeclaredNothrow<decltype(&name)>::value, #name " may throw into its caller");
+ZORV_NOTHROW_EXPORT(fnCore)
+ZORV_NOTHROW_EXPORT(zorv_accept)
+ZORV_NOTHROW_EXPORT(zorv_assert_func)
+ZORV_NOTHROW_EXPORT(zorv_avail_socket)
+ZORV_NOTHROW_EXPORT(zorv_connect)
+ZORV_NOTHROW_EXPORT(zorv_core_get_last_error)
+ZORV_NOTHROW_EXPORT(zorv_die)
+ZORV_NOTHROW_EXPORT(zorv_disconnect)
+ZORV_NOTHROW_EXPORT(zorv_get_config)
+ZORV_NOTHROW_EXPORT(zorv_graph_blit)
+ZORV_NOTHROW_EXPORT(zorv_graph_create_virtual)
+ZORV_NOTHROW_EXPORT(zorv_graph_flip)
+ZORV_NOTHROW_EXPORT(zorv_graph_get_last_error)
+ZORV_NOTHROW_EXPORT(zorv_graph_init)
+ZORV_NOTHROW_EXPORT(zorv_graph_kill)
+ZORV_NOTHROW_EXPORT(zorv_graph_load_bitmap)
+ZORV_NOTHROW_EXPORT(zorv_graph_load_image)
+ZORV_NOTHROW_EXPORT(zorv_graph_mapRGB)
+ZORV_NOTHROW_EXPORT(zorv_graph_screenshot)
+ZORV_NOTHROW_EXPORT(zorv_graph_set_mode)
+ZORV_NOTHROW_EXPORT(zorv_graph_setpixel)
+ZORV_NOTHROW_EXPORT(zorv_graph_virblit)
+ZORV_NOTHROW_EXPORT(zorv_listen)
+ZORV_NOTHROW_EXPORT(zorv_logerr)
+ZORV_NOTHROW_EXPORT(zorv_logstd)
+ZORV_NOTHROW_EXPORT(zorv_net_chmode)
+ZORV_NOTHROW_EXPORT(zorv_net_get_local_IP)
+ZORV_NOTHROW_EXPORT(zorv_net_getpeer)
+ZORV_NOTHROW_EXPORT(zorv_net_init)
+ZORV_NOTHROW_EXPORT(zorv_net_kill)
+ZORV_NOTHROW_EXPORT(zorv_net_multiplex)
+ZORV_NOTHROW_EXPORT(zorv_recv_msg)
+ZORV_NOTHROW_EXPORT(zorv_send_msg)
+ZORV_NOTHROW_EXPORT(zorv_set_config)
+ZORV_NOTHROW_EXPORT(zorv_snd_get_pan)
+ZORV_NOTHROW_EXPORT(zorv_snd_get_volume)
+ZORV_NOTHROW_EXPORT(zorv_snd_init)
+ZORV_NOTHROW_EXPORT(zorv_snd_kill)
+ZORV_NOTHROW_EXPORT(zorv_snd_load)
+ZORV_NOTHROW_EXPORT(zorv_snd_play)
+ZORV_NOTHROW_EXPORT(zorv_snd_set_pan)
+ZORV_NOTHROW_EXPORT(zorv_snd_set_volume)
+ZORV_NOTHROW_EXPORT(zorv_snd_stop)
+ZORV_NOTHROW_EXPORT(zorv_snd_unload)
+ZORV_NOTHROW_EXPORT(zorv_text_out)
+#undef ZORV_NOTHROW_EXPORT
 
 // DDERR_OUTOFMEMORY and DSERR_OUTOFMEMORY are E_OUTOFMEMORY; the graphics
 // library keeps its low 16 bits, negated.
