@@ -16,6 +16,27 @@
 #endif
 #endif
 
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The results of the settings calls and of the log's lines, by name.
+ * @ingroup zorvcore
+ */
+enum zorv_core_status {
+  ZORV_CORE_DONE = 0,           /**< done: the value stored or read, the line written */
+  ZORV_CORE_BAD_ARGUMENT = -1,  /**< settings: an argument out of range; no store reached */
+  ZORV_CORE_STORE_REFUSED = -2, /**< settings: the store refused; zorv_core_get_last_error() says why */
+  ZORV_CORE_NOT_WRITTEN = -1    /**< log: the line is not in the file */
+};
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -55,14 +76,14 @@ extern "C" {
  *         flush failed (disk full), or zorv_die() has closed the log (a thread
  *         logging while another ends the process).
  */
-ZORVCORE_API int zorv_logstd(const char* message);
+ZORVCORE_API int zorv_logstd(const char* message) ZORV_NOTHROW;
 
 /**
  * @brief Writes an error line, `<time>\tERROR: <message>`, and flushes it.
  * @param message NUL-terminated text, or null for `(null)`; the caller's, not kept.
  * @return 0 when written and flushed; -1 as for zorv_logstd().
  */
-ZORVCORE_API int zorv_logerr(const char* message);
+ZORVCORE_API int zorv_logerr(const char* message) ZORV_NOTHROW;
 
 /**
  * @brief Ends the process with status 1 after logging why.
@@ -74,7 +95,7 @@ ZORVCORE_API int zorv_logerr(const char* message);
  * abort line, or not at all.
  * @param message NUL-terminated text, or null for `(null)`.
  */
-ZORVCORE_API void zorv_die(const char* message);
+ZORVCORE_API void zorv_die(const char* message) ZORV_NOTHROW;
 
 /**
  * @brief Returns when @p condition holds; otherwise ends the process as zorv_die() does.
@@ -85,7 +106,7 @@ ZORVCORE_API void zorv_die(const char* message);
  * @param file the source file to name, as `__FILE__` gives it; null is written as `(null)`.
  * @param line the line to name, as `__LINE__` gives it.
  */
-ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line);
+ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line) ZORV_NOTHROW;
 
 /** @} */
 
@@ -140,7 +161,8 @@ ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line);
  *         the Linux store's folder or file cannot be written; 1009: its file is
  *         not a store).
  */
-ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size, int type);
+ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
+                                 int type) ZORV_NOTHROW;
 
 /**
  * @brief Reads a value stored by zorv_set_config() into @p buffer.
@@ -161,7 +183,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
  *         or value, 234 for a value larger than @p size (@p buffer untouched),
  *         5 when the Linux store cannot be opened, 1009 when its file is not a store.
  */
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type);
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
+                                 int type) ZORV_NOTHROW;
 
 /**
  * @brief The store's error code of the last failed settings call in the process.
@@ -169,7 +192,7 @@ ZORVCORE_API int zorv_get_config(const char* application, const char* value_name
  *         `ERROR_ACCESS_DENIED`, 234 `ERROR_MORE_DATA`, ...) of the last call
  *         that returned -2; 0 before any such failure. A success never clears it.
  */
-ZORVCORE_API int zorv_core_get_last_error(void);
+ZORVCORE_API int zorv_core_get_last_error(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -184,7 +207,7 @@ ZORVCORE_API int zorv_core_get_last_error(void);
  * @brief A sample function.
  * @return 42, always.
  */
-ZORVCORE_API int fnCore(void);
+ZORVCORE_API int fnCore(void) ZORV_NOTHROW;
 
 /** @brief A sample variable: 0, never changed by the library. */
 ZORVCORE_API extern int nCore;

@@ -14,6 +14,36 @@
 #endif
 #endif
 
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The status codes of the group's table, by name.
+ * @ingroup zorvgraph
+ *
+ * A new surface's handle (1 to 511) is returned in place of ZORV_GRAPH_DONE.
+ */
+enum zorv_graph_status {
+  ZORV_GRAPH_DONE = 1,                 /**< done */
+  ZORV_GRAPH_UNREADABLE_BITMAP = -1,   /**< the BMP file cannot be read or holds no picture it can load */
+  ZORV_GRAPH_ALREADY_INITIALISED = -2, /**< already initialised */
+  ZORV_GRAPH_SURFACE_FAILED = -3,  /**< a surface call failed (creation, lookup, lock) ZORV_NOTHROW; last error set */
+  ZORV_GRAPH_NOT_INITIALISED = -4, /**< not initialised (screenshot: also no display mode) */
+  ZORV_GRAPH_NO_FREE_SLOT = -5,    /**< all 511 surface slots are in use */
+  ZORV_GRAPH_MODE_REFUSED = -6,    /**< the display mode was refused, or there is no display */
+  ZORV_GRAPH_BAD_HANDLE = -7,      /**< a surface handle out of range or an empty slot; a pixel outside */
+  ZORV_GRAPH_NO_DIRECTDRAW = -8,   /**< DirectDraw cannot be created or bound to the window; last error set */
+  ZORV_GRAPH_NOT_WRITABLE = -9,    /**< the screenshot file cannot be opened or written */
+  ZORV_GRAPH_NO_CONVERSION = -42   /**< no image conversion at this display depth (8 bits) */
+};
+
 /**
  * @defgroup zorvgraph zorvgraph
  * @brief A full-screen page-flipped display, surfaces by handle, BMP images,
@@ -117,7 +147,7 @@ extern "C" {
  *         error -563); the library stays not initialised and init may be called
  *         again. The surface table has been emptied.
  */
-ZORVGRAPH_API int zorv_graph_init(zorv_window window);
+ZORVGRAPH_API int zorv_graph_init(zorv_window window) ZORV_NOTHROW;
 
 /**
  * @brief Switches the screen to @p width x @p height x @p depth with a visible page and one back buffer.
@@ -150,7 +180,7 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  * @retval -3 the visible page or its back buffer could not be created (last
  *         error set); the screen has switched but no mode is set.
  */
-ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth);
+ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) ZORV_NOTHROW;
 
 /**
  * @brief Shows the back buffer: the pages swap.
@@ -166,7 +196,7 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth);
  *         the platform's refusal (a locked back buffer, for one). The last
  *         error is never set.
  */
-ZORVGRAPH_API int zorv_graph_flip(void);
+ZORVGRAPH_API int zorv_graph_flip(void) ZORV_NOTHROW;
 
 /**
  * @brief Releases every surface, the pages and DirectDraw, and ends the library's use.
@@ -178,7 +208,7 @@ ZORVGRAPH_API int zorv_graph_flip(void);
  *         released. 0, releasing nothing and changing nothing, when not
  *         initialised or no mode is set (the library stays initialised then).
  */
-ZORVGRAPH_API int zorv_graph_kill(void);
+ZORVGRAPH_API int zorv_graph_kill(void) ZORV_NOTHROW;
 
 /**
  * @brief The platform's reason for the last -3, -6 or -8, or for a failed pixel format query.
@@ -190,7 +220,7 @@ ZORVGRAPH_API int zorv_graph_kill(void);
  *         an unsupported mode (`DDERR_UNSUPPORTED`); 0 before any failure. A
  *         success never clears it.
  */
-ZORVGRAPH_API int zorv_graph_get_last_error(void);
+ZORVGRAPH_API int zorv_graph_get_last_error(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -228,7 +258,7 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  * @retval -42 the display depth has no conversion (8 bits); no handle is
  *         taken, the sizes are written.
  */
-ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out);
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) ZORV_NOTHROW;
 
 /**
  * @brief A new off-screen surface of @p width x @p height, all pixels 0.
@@ -241,7 +271,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
  * @retval -3 the platform refused the surface (a size of 0 or a negative one,
  *         or too large for memory; last error set); no handle is taken.
  */
-ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
+ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) ZORV_NOTHROW;
 
 /**
  * @brief Reads a 24- or 8-bit BMP file's bytes after its 54-byte header.
@@ -260,7 +290,8 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
  *         or shorter, does not start with "BM", has a short header, a bit count
  *         other than 24 or 8, or when memory runs out.
  */
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out);
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out,
+                                                    int* height_out) ZORV_NOTHROW;
 
 /** @} */
 
@@ -288,7 +319,7 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
  * @return the pixel value, for zorv_graph_setpixel() or as the colour key of
  *         zorv_graph_blit() (e.g. zorv_graph_mapRGB(255, 0, 255) for magenta).
  */
-ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b);
+ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) ZORV_NOTHROW;
 
 /**
  * @brief Copies a rectangle of a surface onto the back buffer (handle 0).
@@ -306,7 +337,7 @@ ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b);
  *         mode is set: there is no back buffer yet).
  */
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key);
+                                  int colour_key) ZORV_NOTHROW;
 
 /**
  * @brief Copies a @p width x @p height rectangle from surface @p src to surface @p dst.
@@ -339,7 +370,7 @@ ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int 
  *         copied.
  */
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key);
+                                     int dst_y, int colour_key) ZORV_NOTHROW;
 
 /**
  * @brief Writes one pixel value at @p x, @p y of a surface.
@@ -359,7 +390,7 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
  *         surface; the last error is kept.
  * @retval -3 the platform refused the lock; the last error says why.
  */
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value);
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) ZORV_NOTHROW;
 
 /**
  * @brief Draws @p length characters of @p text, white on a black box, at @p x, @p y of the visible page.
@@ -374,7 +405,7 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value);
  * @param length the number of characters to draw, at most what @p text holds; 0 draws nothing.
  * @return 1, always: failures are not reported.
  */
-ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length);
+ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length) ZORV_NOTHROW;
 
 /** @} */
 
@@ -399,7 +430,7 @@ ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length);
  * @retval -3 the visible page could not be locked (last error set); the file
  *         holds the 54 header bytes only.
  */
-ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name);
+ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) ZORV_NOTHROW;
 
 /** @} */
 

@@ -1,6 +1,7 @@
 // Rectangle copies with an optional colour key, and single-pixel writes.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "state.h"
 
@@ -314,7 +315,13 @@ void copy_runs(const RunTable& t, const Copy c, int left, int top) {
 
 template <int Bytes>
 void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
-  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (build) {
+    try {
+      build_runs<Bytes>(t, c.s, c.sp, key);
+    } catch (const std::bad_alloc&) {
+      t->usable = false;  // no memory for the table: the pixel path, until the surface changes
+    }
+  }
   if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
   copy(c, colour_key);
 }
@@ -341,8 +348,9 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   if (!valid && (!seen || c.width <= 0 || c.height <= 0)) return copy(c, colour_key);
   if (!valid) {
     if (!t) {
-      slot.table.reset(new RunTable);
+      slot.table.reset(new (std::nothrow) RunTable);
       t = slot.table.get();
+      if (!t) return copy(c, colour_key);
     }
     t->generation = slot.generation;
     t->key = key;
@@ -525,16 +533,16 @@ void forget_runs() {
 extern "C" {
 
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key) {
+                                     int dst_y, int colour_key) noexcept {
   return blit_between(__func__, src, dst, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key) {
+                                  int colour_key) noexcept {
   return blit_between(__func__, src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) noexcept {
   if (int status = check_handle(__func__, "the", handle)) return status;
   IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();

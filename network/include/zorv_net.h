@@ -14,6 +14,42 @@
 #endif
 #endif
 
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The status codes of the library's table, by name.
+ * @ingroup zorv_net
+ *
+ * Calls that make a handle return it (1 to 1023) and transfers the number of
+ * bytes moved, in place of a success code.
+ */
+enum zorv_net_status {
+  ZORV_NET_STARTED = 42,              /**< started; the local address copied */
+  ZORV_NET_DONE = 0,                  /**< done: the handle closed, the peer's address copied */
+  ZORV_NET_BAD_ARGUMENT = -1,         /**< a handle, pointer, port, length or list out of range */
+  ZORV_NET_TABLE_FULL = -2,           /**< all 1023 handles are in use */
+  ZORV_NET_SOCKET_FAILED = -3,        /**< no socket, the wait failed, or the interface query failed */
+  ZORV_NET_CONNECT_FAILED = -4,       /**< the connection was refused or the peer cannot be reached */
+  ZORV_NET_MODE_FAILED = -5,          /**< the platform refused the blocking mode */
+  ZORV_NET_NOT_INITIALISED = -6,      /**< not initialised */
+  ZORV_NET_BIND_FAILED = -8,          /**< the port cannot be bound */
+  ZORV_NET_LISTEN_FAILED = -9,        /**< the socket cannot listen */
+  ZORV_NET_RECEIVE_FAILED = -10,      /**< the platform refused to receive */
+  ZORV_NET_SEND_FAILED = -11,         /**< the platform refused to send */
+  ZORV_NET_STARTUP_FAILED = -12,      /**< the platform's network layer did not start */
+  ZORV_NET_NOTHING_READY = -13,       /**< nothing ready: the wait ended, or a non-blocking call would block */
+  ZORV_NET_ALREADY_INITIALISED = -15, /**< already initialised */
+  ZORV_NET_ACCEPT_FAILED = -16        /**< the platform refused to accept */
+};
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -82,7 +118,7 @@ extern "C" {
  * @retval -15 already initialised: nothing changes.
  * @retval -12 the platform's network layer did not start; init may be tried again.
  */
-ZORVNET_API int zorv_net_init(void);
+ZORVNET_API int zorv_net_init(void) ZORV_NOTHROW;
 
 /**
  * @brief Closes every open socket, frees every handle and stops the network layer.
@@ -93,7 +129,7 @@ ZORVNET_API int zorv_net_init(void);
  *         stop; the library is not initialised in both cases.
  * @retval -6 not initialised: nothing is touched.
  */
-ZORVNET_API int zorv_net_kill(void);
+ZORVNET_API int zorv_net_kill(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -124,7 +160,7 @@ ZORVNET_API int zorv_net_kill(void);
  * @retval -4 the connection was refused, or the peer cannot be reached; no
  *         handle is taken.
  */
-ZORVNET_API int zorv_connect(const char* address, int port);
+ZORVNET_API int zorv_connect(const char* address, int port) ZORV_NOTHROW;
 
 /**
  * @brief Listens for connections at @p port on every local interface.
@@ -139,7 +175,7 @@ ZORVNET_API int zorv_connect(const char* address, int port);
  *         also a port below 1024 without the right to it); no handle is taken.
  * @retval -9 the socket cannot listen; no handle is taken.
  */
-ZORVNET_API int zorv_listen(int port, int backlog);
+ZORVNET_API int zorv_listen(int port, int backlog) ZORV_NOTHROW;
 
 /**
  * @brief Accepts a connection waiting on a listening handle.
@@ -156,7 +192,7 @@ ZORVNET_API int zorv_listen(int port, int backlog);
  * @retval -16 the platform refused: nothing waiting on a non-blocking listener,
  *         a free or non-listening handle, or the listener disconnected meanwhile.
  */
-ZORVNET_API int zorv_accept(int listening_handle);
+ZORVNET_API int zorv_accept(int listening_handle) ZORV_NOTHROW;
 
 /**
  * @brief Closes a handle's socket and frees the handle, whatever the close answers.
@@ -168,7 +204,7 @@ ZORVNET_API int zorv_accept(int listening_handle);
  * @retval -1 @p handle outside 1 to 1023, a free handle (nothing to close), or
  *         one that another thread is still opening (left alone).
  */
-ZORVNET_API int zorv_disconnect(int handle);
+ZORVNET_API int zorv_disconnect(int handle) ZORV_NOTHROW;
 
 /**
  * @brief The lowest free handle, as a report only: another thread may take it at once.
@@ -176,7 +212,7 @@ ZORVNET_API int zorv_disconnect(int handle);
  * @retval -6 not initialised.
  * @retval -2 all 1023 handles are in use.
  */
-ZORVNET_API int zorv_avail_socket(void);
+ZORVNET_API int zorv_avail_socket(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -219,7 +255,7 @@ ZORVNET_API int zorv_avail_socket(void);
  * @retval -13 the wait ended with nothing ready.
  */
 ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
-                                   int* accept_count);
+                                   int* accept_count) ZORV_NOTHROW;
 
 /**
  * @brief Sends up to @p length bytes on a connection.
@@ -237,7 +273,7 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
  *         non-blocking socket had no room (a would-block is a failure here), a
  *         free or unconnected handle.
  */
-ZORVNET_API int zorv_send_msg(const void* data, int length, int handle);
+ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) ZORV_NOTHROW;
 
 /**
  * @brief Receives up to @p size bytes from a connection into @p buffer.
@@ -254,7 +290,7 @@ ZORVNET_API int zorv_send_msg(const void* data, int length, int handle);
  * @retval -10 the platform refused: the connection was reset, a free or
  *         unconnected handle.
  */
-ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle);
+ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) ZORV_NOTHROW;
 
 /**
  * @brief Makes a handle's socket blocking (mode 0) or non-blocking (mode 1).
@@ -268,7 +304,7 @@ ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle);
  * @retval -1 @p handle outside 1 to 1023, or @p mode neither 0 nor 1.
  * @retval -5 the platform refused (a free handle); the mode stays.
  */
-ZORVNET_API int zorv_net_chmode(int handle, int mode);
+ZORVNET_API int zorv_net_chmode(int handle, int mode) ZORV_NOTHROW;
 
 /** @} */
 
@@ -290,7 +326,7 @@ ZORVNET_API int zorv_net_chmode(int handle, int mode);
  *         until that thread's next network call (into this library or the
  *         platform's): copy it. Null for a handle outside 1 to 1023 or a free one.
  */
-ZORVNET_API const char* zorv_net_getpeer(int handle);
+ZORVNET_API const char* zorv_net_getpeer(int handle) ZORV_NOTHROW;
 
 /**
  * @brief Copies this machine's IPv4 address, as dotted text, into @p destination.
@@ -305,7 +341,7 @@ ZORVNET_API const char* zorv_net_getpeer(int handle);
  * @retval -3 the interface query failed: the network layer not started, or more
  *         interfaces than fit ten records.
  */
-ZORVNET_API int zorv_net_get_local_IP(char* destination);
+ZORVNET_API int zorv_net_get_local_IP(char* destination) ZORV_NOTHROW;
 
 /** @} */
 

@@ -13,6 +13,38 @@
 #endif
 #endif
 
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The status codes of the library's table, by name.
+ * @ingroup zorv_snd
+ *
+ * zorv_snd_load() returns the new sound's handle (1 to 127) in place of ZORV_SND_DONE.
+ */
+enum zorv_snd_status {
+  ZORV_SND_DONE = 0,                 /**< done */
+  ZORV_SND_BAD_HANDLE = -1,          /**< a handle below 0 or above 127 */
+  ZORV_SND_NO_SOUND = -2,            /**< no sound in the slot */
+  ZORV_SND_NO_FREE_SLOT = -3,        /**< slots 1 to 127 all hold sounds */
+  ZORV_SND_NOT_INITIALISED = -4,     /**< not initialised */
+  ZORV_SND_ALREADY_INITIALISED = -5, /**< already initialised */
+  ZORV_SND_BAD_VOLUME = -6,          /**< a volume below 0 or above 100 */
+  ZORV_SND_BAD_PAN = -7,             /**< a pan below -100 or above 100 */
+  ZORV_SND_PLATFORM_FAILED = -101,   /**< the platform refused: no device, a format, a buffer, play or stop */
+  ZORV_SND_CANNOT_OPEN = -201,       /**< no file name, or the file cannot be opened */
+  ZORV_SND_CANNOT_READ = -202,       /**< the file ends inside its format or its data */
+  ZORV_SND_NOT_PCM_WAVE = -203,      /**< not a RIFF WAVE file with a PCM format and a data chunk */
+  ZORV_SND_NO_MEMORY = -204          /**< no memory for the samples */
+};
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -97,7 +129,7 @@ typedef void* zorv_window;
  *         opened but refused the window: the library then counts as
  *         initialised, the other calls work, and zorv_snd_kill() closes it.
  */
-ZORVSND_API int zorv_snd_init(zorv_window window);
+ZORVSND_API int zorv_snd_init(zorv_window window) ZORV_NOTHROW;
 
 /**
  * @brief Releases every sound, playing or not, then the device.
@@ -105,7 +137,7 @@ ZORVSND_API int zorv_snd_init(zorv_window window);
  * Every handle becomes invalid, and zorv_snd_init() may start again. Does
  * nothing when not initialised.
  */
-ZORVSND_API void zorv_snd_kill(void);
+ZORVSND_API void zorv_snd_kill(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -142,7 +174,7 @@ ZORVSND_API void zorv_snd_kill(void);
  *         fewer than 4 bytes of samples or 256 MiB or more; on Linux also more
  *         than 8 channels), or its lock or unlock failed. The slot stays free.
  */
-ZORVSND_API int zorv_snd_load(const char* file_name);
+ZORVSND_API int zorv_snd_load(const char* file_name) ZORV_NOTHROW;
 
 /**
  * @brief Stops and releases a sound and frees its slot; its recorded volume and pan become 0.
@@ -152,7 +184,7 @@ ZORVSND_API int zorv_snd_load(const char* file_name);
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot (also a second unload of one handle).
  */
-ZORVSND_API int zorv_snd_unload(int handle);
+ZORVSND_API int zorv_snd_unload(int handle) ZORV_NOTHROW;
 
 /** @} */
 
@@ -177,7 +209,7 @@ ZORVSND_API int zorv_snd_unload(int handle);
  * @retval -2 no sound in the slot.
  * @retval -101 the platform refused to play it.
  */
-ZORVSND_API int zorv_snd_play(int handle, int loop);
+ZORVSND_API int zorv_snd_play(int handle, int loop) ZORV_NOTHROW;
 
 /**
  * @brief Stops a sound where it stands; it stays loaded, and the next play resumes there.
@@ -188,7 +220,7 @@ ZORVSND_API int zorv_snd_play(int handle, int loop);
  * @retval -2 no sound in the slot.
  * @retval -101 the platform refused to stop it.
  */
-ZORVSND_API int zorv_snd_stop(int handle);
+ZORVSND_API int zorv_snd_stop(int handle) ZORV_NOTHROW;
 
 /** @} */
 
@@ -216,7 +248,7 @@ ZORVSND_API int zorv_snd_stop(int handle);
  * @retval -6 @p volume below 0 or above 100.
  * @retval -101 the platform refused it; the recorded volume stays.
  */
-ZORVSND_API int zorv_snd_set_volume(int handle, int volume);
+ZORVSND_API int zorv_snd_set_volume(int handle, int volume) ZORV_NOTHROW;
 
 /**
  * @brief Reports the volume last set on a sound.
@@ -228,7 +260,7 @@ ZORVSND_API int zorv_snd_set_volume(int handle, int volume);
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
  */
-ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out);
+ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out) ZORV_NOTHROW;
 
 /**
  * @brief Sets a sound's place between the left and the right speaker.
@@ -244,7 +276,7 @@ ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out);
  * @retval -7 @p pan below -100 or above 100.
  * @retval -101 the platform refused it; the recorded pan stays.
  */
-ZORVSND_API int zorv_snd_set_pan(int handle, int pan);
+ZORVSND_API int zorv_snd_set_pan(int handle, int pan) ZORV_NOTHROW;
 
 /**
  * @brief Reports the pan last set on a sound.
@@ -256,7 +288,7 @@ ZORVSND_API int zorv_snd_set_pan(int handle, int pan);
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
  */
-ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out);
+ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out) ZORV_NOTHROW;
 
 /** @} */
 
@@ -271,7 +303,7 @@ ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out);
  * @brief A sample function, in any state.
  * @return 42, always.
  */
-ZORVSND_API int fnCore(void);
+ZORVSND_API int fnCore(void) ZORV_NOTHROW;
 
 /** @brief A sample variable: 0, never changed by the library. */
 ZORVSND_API extern int nCore;
