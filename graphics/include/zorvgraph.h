@@ -283,7 +283,7 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  *         taken, the sizes are written.
  * @warning Before any display mode the handle has no surface: every blit of it
  *          fails with -7 later. The debug channel sends `warning: graphics:
- *          zorv_graph_load_image: no display mode is set yet: ...`; set the mode first.
+ *          zorv_graph_load_image: no display mode is set yet`; set the mode first.
  * @par Platform calls
  * The C runtime's `fopen` and `fread` for the file; then, once a mode is set,
  * `CreateSurface` (`DDSCAPS_OFFSCREENPLAIN` | `DDSCAPS_SYSTEMMEMORY`), `Lock` with
@@ -304,7 +304,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
  *         or too large for memory; last error set); no handle is taken.
  * @warning Before any display mode the handle has no surface: every blit to or
  *          from it fails with -7 later. The debug channel sends `warning:
- *          graphics: zorv_graph_create_virtual: no display mode is set yet: ...`.
+ *          graphics: zorv_graph_create_virtual: no display mode is set yet`.
  * @par Platform calls
  * `CreateSurface` (`DDSCAPS_OFFSCREENPLAIN` | `DDSCAPS_SYSTEMMEMORY`) and a colour-fill
  * `Blt` to 0; none before a mode is set.
@@ -370,7 +370,7 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
  *         zorv_graph_blit() (e.g. zorv_graph_mapRGB(255, 0, 255) for magenta).
  * @warning Before any display mode every colour maps to 0, the value of black:
  *          a colour key taken then makes black transparent. The debug channel
- *          sends `warning: graphics: zorv_graph_mapRGB: no display mode was set yet: ...`.
+ *          sends `warning: graphics: zorv_graph_mapRGB: no display mode was set yet`.
  * @par Platform calls
  * None: it reads the layout zorv_graph_set_mode() took from `GetPixelFormat`.
  * @see zorv_graph_set_mode(), zorv_graph_blit()

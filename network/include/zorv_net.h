@@ -287,7 +287,7 @@ ZORVNET_API int zorv_avail_socket(void);
  *          and 64 for writing are watched: the 65th handle's data never ends
  *          the wait, and it comes back not ready. Spread more handles over
  *          several threads, each waiting on at most 64. The debug channel
- *          sends `warning: network: zorv_net_multiplex: ...` for such lists.
+ *          sends a line starting `warning: network: zorv_net_multiplex` for such lists.
  * @warning There is no time-out: a wait on handles that never become ready
  *          blocks its thread for good (zorv_disconnect() from another thread
  *          ends it). With no list at all the wait fails at once (-3), with a
