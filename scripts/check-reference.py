@@ -11,7 +11,9 @@ export or group; the status is 1 when there is any. Checked:
 - every exported function has a "Platform calls" paragraph, and every name in
   it (each `code` word) is one its library's sources use;
 - every group that documents exports shows an `#include` line and an example;
-- docs/cheatsheet.md names every export.
+- every failure code of an entry is a row of its library's code table;
+- docs/cheatsheet.md names every export, and each function's line gives the
+  failure codes of its entry in the entry's order (the codes after a ";").
 """
 import glob
 import os
@@ -26,6 +28,8 @@ LIBRARIES = {
     "snd": "sound",
     "net": "network",
 }
+# Each library's page, whose table of codes every entry's failures are rows of.
+LIBRARY_PAGES = {"core": "zorvcore", "graph": "zorvgraph", "snd": "zorv_snd", "net": "zorv_net"}
 IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 
 
@@ -43,6 +47,19 @@ def sources_of(root, library):
     return "\n".join(text)
 
 
+def table_codes(xml_dir, page):
+    # The first cell of every row of the page's tables: "-7", "1 to 511", ...
+    path = os.path.join(xml_dir, "group__" + page.replace("_", "__") + ".xml")
+    if not os.path.exists(path):
+        return set()
+    codes = set()
+    for row in ET.parse(path).getroot().iter("row"):
+        cells = row.findall("entry")
+        if cells and cells[0].get("thead") == "no":
+            codes.add(text_of(cells[0]).strip())
+    return codes
+
+
 def platform_paragraph(detail):
     for sect in detail.iter("simplesect"):
         if sect.get("kind") == "par" and text_of(sect.find("title")).strip() == "Platform calls":
@@ -54,6 +71,8 @@ def main():
     xml_dir, root = sys.argv[1], sys.argv[2]
     failures = []
     documented = set()
+    failure_codes = {}
+    tables = {}
     sources = {}
     for path in sorted(glob.glob(os.path.join(xml_dir, "group__*.xml"))):
         group = ET.parse(path).getroot().find("compounddef")
@@ -67,6 +86,7 @@ def main():
             continue
         if library not in sources:
             sources[library] = sources_of(root, library)
+            tables[library] = table_codes(xml_dir, LIBRARY_PAGES[name.split("_")[0]])
         description = group.find("detaileddescription")
         if "#include <" not in text_of(description):
             failures.append(f"group {name}: no #include line")
@@ -78,6 +98,13 @@ def main():
             if member.get("kind") != "function":
                 continue
             detail = member.find("detaileddescription")
+            failure_codes[export] = [
+                text_of(n).strip()
+                for p in detail.iter("parameterlist")
+                if p.get("kind") == "retval"
+                for n in p.iter("parametername")
+                if re.match(r"^-\d+$", text_of(n).strip())
+            ]
             returns_void = text_of(member.find("type")).strip() == "void"
             results = [s for s in detail.iter("simplesect") if s.get("kind") == "return"]
             results += [p for p in detail.iter("parameterlist") if p.get("kind") == "retval"]
@@ -86,6 +113,9 @@ def main():
             for result in results:
                 if re.search(r"\bas for\b", text_of(result)):
                     failures.append(f"{export}: a result refers to another entry ('as for ...'): write it out")
+            for code in failure_codes[export]:
+                if code not in tables[library]:
+                    failures.append(f"{export}: code {code} is no row of {LIBRARY_PAGES[name.split('_')[0]]}'s table")
             calls = platform_paragraph(detail)
             if calls is None:
                 failures.append(f"{export}: no 'Platform calls' paragraph")
@@ -110,6 +140,16 @@ def main():
             failures.append(f"{export}: missing from the reference")
         if not re.search(r"\b" + re.escape(export) + r"\b", cheatsheet):
             failures.append(f"{export}: missing from docs/cheatsheet.md")
+        if export not in failure_codes:
+            continue
+        for line in cheatsheet.splitlines():
+            if re.search(r"\b" + re.escape(export) + r"\(", line) and "//" in line:
+                listed = re.findall(r";\s*(-\d+)", line.split("//", 1)[1])
+                if listed != failure_codes[export]:
+                    failures.append(
+                        f"{export}: docs/cheatsheet.md gives the codes {' '.join(listed) or 'none'}, "
+                        f"its entry {' '.join(failure_codes[export]) or 'none'}"
+                    )
 
     for failure in failures:
         print(f"check-reference: {failure}", file=sys.stderr)
