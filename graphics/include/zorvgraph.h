@@ -237,6 +237,7 @@ ZORVGRAPH_API int zorv_graph_kill(void);
  *         success never clears it.
  * @par Platform calls
  * None: it reads the value the failed call stored.
+ * @see zorv_graph_init(), zorv_graph_set_mode(), zorv_graph_virblit()
  */
 ZORVGRAPH_API int zorv_graph_get_last_error(void);
 

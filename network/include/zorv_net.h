@@ -235,6 +235,7 @@ ZORVNET_API int zorv_disconnect(int handle);
  * @retval -2 all 1023 handles are in use.
  * @par Platform calls
  * `EnterCriticalSection` and `LeaveCriticalSection` round the look at the table.
+ * @see zorv_connect(), zorv_listen()
  */
 ZORVNET_API int zorv_avail_socket(void);
 
