@@ -33,10 +33,10 @@ static inline const char* zorv_core_status_text(int code) {
     case ZORV_CORE_DONE:
       return "0: done";
     case ZORV_CORE_BAD_ARGUMENT:
-      return "-1: a bad argument: a null application, value name or data; a size below 0 or above 255; a type above 1; "
-             "(zorv_set_config() only) a type below 0; an application name longer than 246 characters";
+      return "-1: zorv_logstd(), zorv_logerr(): the line is lost (the log cannot be opened or written, or is closed "
+             "for good); zorv_set_config(), zorv_get_config(): a bad argument; no store is reached";
     case ZORV_CORE_STORE_REFUSED:
-      return "-2: the store refused; zorv_core_get_last_error() tells why";
+      return "-2: zorv_set_config(), zorv_get_config(): the store refused; zorv_core_get_last_error() tells why";
   }
   return "not a zorvcore result";
 }

@@ -36,7 +36,8 @@ std::string read(const std::string& path) {
   return s.str();
 }
 
-// The rows of the header's code tables, in order: {code cell, cause cell}.
+// The rows of the header's first code table, the library page's (the one
+// the reference shows as the library's codes), in order: {code cell, cause cell}.
 std::vector<std::pair<std::string, std::string>> code_rows(const std::string& header) {
   std::vector<std::pair<std::string, std::string>> rows;
   std::istringstream lines(header);
@@ -46,7 +47,7 @@ std::vector<std::pair<std::string, std::string>> code_rows(const std::string& he
     std::smatch m;
     if (std::regex_match(line, rule)) continue;
     if (!std::regex_match(line, m, row)) {
-      in_table = false;
+      if (in_table) break;
       continue;
     }
     if (m[1] == "code") {
@@ -106,7 +107,7 @@ TEST(StatusText, ReadsAsAGameShowsIt) {
   EXPECT_STREQ(zorv_net_status_text(ZORV_NET_STARTED), "42: done (zorv_net_init(), zorv_net_get_local_IP())");
   EXPECT_STREQ(zorv_net_status_text(7), "0 or more: done: a handle, a mode, a byte count or a number of ready handles");
   EXPECT_STREQ(zorv_core_status_text(ZORV_CORE_STORE_REFUSED),
-               "-2: the store refused; zorv_core_get_last_error() tells why");
+               "-2: zorv_set_config(), zorv_get_config(): the store refused; zorv_core_get_last_error() tells why");
 }
 
 }  // namespace
