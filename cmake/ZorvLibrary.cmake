@@ -41,6 +41,7 @@ function(zorv_library name)
   add_library(Zorv::${name} ALIAS ${name})
   target_include_directories(${name} INTERFACE
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
   # The browser build has no shared library: nothing to export from or install.
@@ -89,9 +90,6 @@ function(zorv_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/common)
 
-  # The library's named status codes, src/status.h, for its tests of either kind.
-  add_library(${name}_status INTERFACE)
-  target_include_directories(${name}_status INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(WIN32)
     target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
   endif()

@@ -216,7 +216,7 @@ void BM_RefuseEmptyChunks(benchmark::State& state) {
   setenv("ZORV_AUDIO", "null", 1);
   zorv_snd_init(nullptr);
   for (auto _ : state)
-    if (zorv_snd_load(path.c_str()) != -203) state.SkipWithError("not refused with -203");
+    if (zorv_snd_load(path.c_str()) != ZORV_SND_NOT_PCM_WAVE) state.SkipWithError("not refused with -203");
   zorv_snd_kill();
   state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
 }

@@ -77,7 +77,7 @@ bool form_key_path(const char* application, char (&path)[kMaxPathLength + 1]) {
 extern "C" {
 
 ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
-                                 int type) {
+                                 int type) noexcept {
   if (int status = check_arguments(__func__, application, value_name, data, "data", size, type)) return status;
   DWORD reg_type;
   if (type == 0)
@@ -104,7 +104,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
   return kDone;
 }
 
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type) {
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
+                                 int type) noexcept {
   if (int status = check_arguments(__func__, application, value_name, buffer, "buffer", size, type)) return status;
   char path[kMaxPathLength + 1];
   if (!form_key_path(application, path))
@@ -122,7 +123,7 @@ ZORVCORE_API int zorv_get_config(const char* application, const char* value_name
   return kDone;
 }
 
-ZORVCORE_API int zorv_core_get_last_error(void) { return last_error; }
+ZORVCORE_API int zorv_core_get_last_error(void) noexcept { return last_error; }
 
 }  // extern "C"
 }  // namespace zorv

@@ -271,7 +271,7 @@ bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) 
 
 extern "C" {
 
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) noexcept {
   BitmapInfo info;
   Cause fault;
   unsigned char* buffer = read_bitmap(file_name, &info, &fault);
@@ -281,7 +281,7 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
   return buffer;
 }
 
-ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) noexcept {
   const int h = find_free_slot();
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);

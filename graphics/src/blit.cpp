@@ -1,6 +1,7 @@
 // Rectangle copies with an optional colour key, and single-pixel writes.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "byte_moves.h"
 #include "state.h"
@@ -261,9 +262,16 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
 // The moves of the whole table onto rows dp bytes apart, runs that meet
 // there (as a row's last and the next row's first do where the rows lie end
 // to end) merged into one: the packed pixels lie end to end too.
+// Out of memory, the table has no plan (plan_pitch -1) and copies row by row.
 template <int Bytes>
-void make_plan(RunTable* t, long dp) {
+void make_plan(RunTable* t, long dp) noexcept {
+  t->plan_pitch = -1;
   t->plan.clear();
+  try {
+    t->plan.reserve(t->runs.size() / 2);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   const uint32_t* runs = t->runs.data();
   const uint32_t* row = t->run_rows.data();
   size_t from = 0;
@@ -288,10 +296,12 @@ ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top
   if (left == 0 && top == 0 && c.width == t.width && c.height == t.height) {
     // The whole table, the usual sprite copy: a flat walk over its moves.
     if (t.plan_pitch != c.dp) make_plan<Bytes>(&t, c.dp);
-    const uint8_t* p = t.pixels.data();
-    uint8_t* d = c.d;
-    for (const RunTable::Move& m : t.plan) Mover::move(d + m.to, p + m.from, m.n);
-    return;
+    if (t.plan_pitch == c.dp) {
+      const uint8_t* p = t.pixels.data();
+      uint8_t* d = c.d;
+      for (const RunTable::Move& m : t.plan) Mover::move(d + m.to, p + m.from, m.n);
+      return;
+    }
   }
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
@@ -328,7 +338,13 @@ void copy_runs_here(RunTable& t, const Copy& c, int left, int top) {
 
 template <int Bytes>
 void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
-  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (build) {
+    try {
+      build_runs<Bytes>(t, c.s, c.sp, key);
+    } catch (const std::bad_alloc&) {
+      t->usable = false;  // no memory for the table: the pixel path, until the surface changes
+    }
+  }
   if (t->usable) return copy_runs_here<Bytes>(*t, c, left, top);
   copy(c, colour_key);
 }
@@ -355,8 +371,9 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   if (!valid && (!seen || c.width <= 0 || c.height <= 0)) return copy(c, colour_key);
   if (!valid) {
     if (!t) {
-      slot.table.reset(new RunTable);
+      slot.table.reset(new (std::nothrow) RunTable);
       t = slot.table.get();
+      if (!t) return copy(c, colour_key);
     }
     t->generation = slot.generation;
     t->key = key;
@@ -544,16 +561,16 @@ void forget_runs() {
 extern "C" {
 
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key) {
+                                     int dst_y, int colour_key) noexcept {
   return blit_between(__func__, src, dst, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key) {
+                                  int colour_key) noexcept {
   return blit_between(__func__, src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) noexcept {
   if (int status = check_handle(__func__, "the", handle)) return status;
   IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();

@@ -29,7 +29,7 @@ int derive_pixel_layout() {
   return graph_status::kDone;
 }
 
-extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) {
+extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) noexcept {
   const PixelLayout& l = graph.layout;
   // No mode was ever set (a kill keeps the layout): every colour is 0.
   if (graph.depth == 0 && l.red_bits == 0 && l.green_bits == 0 && l.blue_bits == 0)

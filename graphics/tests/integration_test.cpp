@@ -8,17 +8,14 @@
 #include <vector>
 
 #include "display_fixture.h"
-#include "status.h"
 
 namespace {
 
-using namespace zorv::graph_status;
-
 TEST_P(Display, DrawFlipAndScreenshotShowTheBackBuffer) {
   const int red = solid(4, 3, 0xFF0000), blue = solid(2, 2, 0x0000FF);
-  ASSERT_EQ(zorv_graph_blit(red, 0, 0, 4, 3, 10, 20, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(blue, 0, 0, 2, 2, 11, 21, -1), 1);
-  ASSERT_EQ(zorv_graph_setpixel(0, kWidth - 1, kHeight - 1, zorv_graph_mapRGB(0, 255, 0)), 1);
+  ASSERT_EQ(zorv_graph_blit(red, 0, 0, 4, 3, 10, 20, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(blue, 0, 0, 2, 2, 11, 21, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_setpixel(0, kWidth - 1, kHeight - 1, zorv_graph_mapRGB(0, 255, 0)), ZORV_GRAPH_DONE);
   Screen before = capture("before.bmp");
   ASSERT_EQ(before.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
   EXPECT_EQ(before.at(10, 20), 0u);  // nothing shown before the flip
@@ -46,9 +43,9 @@ TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
   const int ground = solid(6, 1, 0x204060);
   const int sprite = solid(6, 1, 0xFF00FF);
   const int white = zorv_graph_mapRGB(255, 255, 255);
-  for (int x : {1, 3, 4}) ASSERT_EQ(zorv_graph_setpixel(sprite, x, 0, white), 1);
-  ASSERT_EQ(zorv_graph_blit(ground, 0, 0, 6, 1, 100, 50, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(sprite, 0, 0, 6, 1, 100, 50, zorv_graph_mapRGB(255, 0, 255)), 1);
+  for (int x : {1, 3, 4}) ASSERT_EQ(zorv_graph_setpixel(sprite, x, 0, white), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(ground, 0, 0, 6, 1, 100, 50, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(sprite, 0, 0, 6, 1, 100, 50, zorv_graph_mapRGB(255, 0, 255)), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("keyed.bmp");
   for (int x = 0; x < 6; ++x) {
@@ -59,9 +56,10 @@ TEST_P(Display, KeyedBlitLeavesKeyPixelsOfTheDestination) {
 
 TEST_P(Display, OverlappingCopyOnOneSurfaceMovesPixelsAsThroughATemporary) {
   const int strip = zorv_graph_create_virtual(8, 1);
-  for (int x = 0; x < 8; ++x) ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), 1);
-  ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), 1);
-  ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), 1);
+  for (int x = 0; x < 8; ++x)
+    ASSERT_EQ(zorv_graph_setpixel(strip, x, 0, zorv_graph_mapRGB(8 * (x + 1), 0, 0)), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_virblit(strip, strip, 0, 0, 6, 1, 2, 0, -1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_blit(strip, 0, 0, 8, 1, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("overlap.bmp");
   const int order[8] = {1, 2, 1, 2, 3, 4, 5, 6};
@@ -113,7 +111,7 @@ TEST_P(Display, LoadImageReadsEveryKindOfBitmap) {
     ASSERT_GT(handle, 0) << f.name;
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
-    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, 3, 2, x0, 0, -1), 1);
+    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, 3, 2, x0, 0, -1), ZORV_GRAPH_DONE);
     x0 += 4;
   }
   ASSERT_EQ(zorv_graph_flip(), 0);
@@ -170,7 +168,7 @@ TEST_P(Display, WideImagesLoadEveryPixel) {
   ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
   const int handle = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
   ASSERT_GT(handle, 0);
-  ASSERT_EQ(zorv_graph_blit(handle, 0, 0, width, height, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(handle, 0, 0, width, height, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   Screen s = capture("wide.bmp");
   for (int y = 0; y < height; ++y)
@@ -200,7 +198,7 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   };
   // Rows from first on, as far as the screen reaches, against want (null: zeros).
   auto shows = [this](int handle, int first, const std::vector<std::vector<uint32_t>>* want) {
-    EXPECT_EQ(zorv_graph_blit(handle, 0, first, kSide, kHeight, 0, 0, -1), 1);
+    EXPECT_EQ(zorv_graph_blit(handle, 0, first, kSide, kHeight, 0, 0, -1), ZORV_GRAPH_DONE);
     EXPECT_EQ(zorv_graph_flip(), 0);
     const Screen s = capture("reused.bmp");
     ASSERT_EQ(s.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
@@ -212,8 +210,8 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(zorv_graph_kill(), 0);
-    ASSERT_EQ(zorv_graph_init(make_window()), 1);
-    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+    ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     if (round == 0) {
       const std::vector<std::vector<uint32_t>> after = picture(77);
       const int handle = load(after, "after.bmp");
@@ -269,25 +267,25 @@ TEST_P(Display, HoldsNoHeapBlockOnceALoadReturns) {
 
 TEST_P(Display, TheTableHolds511SurfacesBesideTheBackBuffer) {
   for (int i = 1; i <= 511; ++i) ASSERT_EQ(zorv_graph_create_virtual(2, 2), i);
-  EXPECT_EQ(zorv_graph_create_virtual(2, 2), kNoFreeSlot);
+  EXPECT_EQ(zorv_graph_create_virtual(2, 2), ZORV_GRAPH_NO_FREE_SLOT);
   // Each new surface starts as pixel value 0.
-  ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(511, 0, 0, 2, 2, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(capture("table.bmp").at(1, 1), 0u);
 }
 
 TEST_P(Display, TextShowsAtOnceWhiteOnBlackInItsBox) {
   const int grey = solid(40, 20, 0x808080);
-  ASSERT_EQ(zorv_graph_blit(grey, 0, 0, 40, 20, 0, 0, -1), 1);
+  ASSERT_EQ(zorv_graph_blit(grey, 0, 0, 40, 20, 0, 0, -1), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_flip(), 0);
   const uint32_t g = shown(depth(), 0x808080);
 
-  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 0), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 0), ZORV_GRAPH_DONE);
   Screen empty = capture("text0.bmp");
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 40; ++x) ASSERT_EQ(empty.at(x, y), g) << x << "," << y;
 
-  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 1), 1);  // only "H", no flip needed
+  EXPECT_EQ(zorv_text_out(0, 0, "Hg", 1), ZORV_GRAPH_DONE);  // only "H", no flip needed
   Screen s = capture("text.bmp");
   int white = 0, black = 0;
   for (int y = 0; y < 20; ++y)
@@ -309,22 +307,22 @@ INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST(Lifecycle, InitKillAndInitAgain) {
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
-  EXPECT_EQ(zorv_graph_init(make_window()), kAlreadyInitialised);
+  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);  // a second mode rebuilds the chain
-  EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), 1);
-  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), kModeRefused);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);  // a second mode rebuilds the chain
+  EXPECT_EQ(zorv_graph_blit(0, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_set_mode(20000, 20000, 32), ZORV_GRAPH_MODE_REFUSED);
   EXPECT_EQ(zorv_graph_get_last_error(), -16385);  // unsupported mode
-  EXPECT_EQ(zorv_graph_create_virtual(0, 1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_create_virtual(0, 1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), kNotInitialised);
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), ZORV_GRAPH_NOT_INITIALISED);
+  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
@@ -336,8 +334,8 @@ TEST(Mistakes, ABlitPastItsSourceNamesTheEdgeItCrosses) {
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   const int sprite = zorv_graph_create_virtual(32, 32);
   ASSERT_GT(sprite, 0);
-  EXPECT_EQ(zorv_graph_virblit(sprite, 0, 0, 8, 40, 32, 0, 0, -1), kSurfaceFailed);
-  EXPECT_EQ(zorv_graph_blit(sprite, 0, 0, 32, 32, kWidth - 16, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(sprite, 0, 0, 8, 40, 32, 0, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
+  EXPECT_EQ(zorv_graph_blit(sprite, 0, 0, 32, 32, kWidth - 16, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
 
@@ -346,7 +344,7 @@ TEST(Mistakes, ASurfaceBeforeAModeIsAHandleWithoutPixels) {
   const int early = zorv_graph_create_virtual(8, 8);
   EXPECT_EQ(early, 1);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
-  EXPECT_EQ(zorv_graph_blit(early, 0, 0, 8, 8, 0, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_blit(early, 0, 0, 8, 8, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
 
@@ -373,7 +371,7 @@ TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
   ASSERT_EQ(zorv_graph_init(make_window()), 1);
   for (int depth : {k.made_at, k.used_at}) {
     const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
-    if (r == kModeRefused) {
+    if (r == ZORV_GRAPH_MODE_REFUSED) {
       zorv_graph_set_mode(kWidth, kHeight, 32);  // kill ends only a library with a mode
       GTEST_SKIP() << "depth " << depth << " refused here";
     }
@@ -399,12 +397,13 @@ TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, KeptSurface,
-                         ::testing::Values(KeptRows{8, 4, 16, 1}, KeptRows{8, 5, 16, kBadHandle}, KeptRows{8, 2, 32, 1},
-                                           KeptRows{8, 3, 32, kBadHandle}, KeptRows{16, 2, 32, 1},
-                                           KeptRows{16, 3, 32, kBadHandle}, KeptRows{16, 6, 32, kBadHandle},
-                                           KeptRows{16, 1, 24, 1}, KeptRows{16, 3, 24, kBadHandle},
-                                           KeptRows{24, 2, 32, 1}, KeptRows{24, 5, 32, kBadHandle},
-                                           KeptRows{32, 3, 16, 1}, KeptRows{32, 5, 8, 1}));
+                         ::testing::Values(KeptRows{8, 4, 16, 1}, KeptRows{8, 5, 16, ZORV_GRAPH_BAD_HANDLE},
+                                           KeptRows{8, 2, 32, 1}, KeptRows{8, 3, 32, ZORV_GRAPH_BAD_HANDLE},
+                                           KeptRows{16, 2, 32, 1}, KeptRows{16, 3, 32, ZORV_GRAPH_BAD_HANDLE},
+                                           KeptRows{16, 6, 32, ZORV_GRAPH_BAD_HANDLE}, KeptRows{16, 1, 24, 1},
+                                           KeptRows{16, 3, 24, ZORV_GRAPH_BAD_HANDLE}, KeptRows{24, 2, 32, 1},
+                                           KeptRows{24, 5, 32, ZORV_GRAPH_BAD_HANDLE}, KeptRows{32, 3, 16, 1},
+                                           KeptRows{32, 5, 8, 1}));
 
 #ifndef _WIN32
 // Run with ZORV_VIDEO naming no backend (a test of its own in CMake): the
@@ -415,7 +414,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   // The stand-in and the library each say why on stderr, as ZORV_DEBUG asks.
   zorvtest::set_env("ZORV_DEBUG", "graphics");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(zorv_graph_init(make_window()), kNoDirectDraw);
+  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_NO_DIRECTDRAW);
 #ifdef __EMSCRIPTEN__
   const char* window = "canvas";
 #else
@@ -429,7 +428,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
                         "\nzorv: graphics: zorv_graph_init -8: DirectDrawCreate refused: DDERR_NODIRECTDRAWHW\n");
   zorvtest::set_env("ZORV_DEBUG", "");
   EXPECT_EQ(zorv_graph_get_last_error(), -563);
-  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), kNotInitialised);
+  EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
   if (!zorvtest::kStderrReadable) GTEST_SKIP() << "results checked; the wording not: " << zorvtest::kStderrUnreadable;
 }
 #endif

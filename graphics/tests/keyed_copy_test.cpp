@@ -69,18 +69,19 @@ class KeyedCopy : public Display {
     const int h = zorv_graph_create_virtual(m.width, m.height);
     EXPECT_GT(h, 0);
     for (int y = 0; y < m.height; ++y)
-      for (int x = 0; x < m.width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, pixel(m.at(x, y))), 1);
+      for (int x = 0; x < m.width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, pixel(m.at(x, y))), ZORV_GRAPH_DONE);
     return h;
   }
   // virblit and the model side by side; key < 0 copies every pixel.
   void copy(int src, const Model& from, int dst, Model& to, int sx, int sy, int w, int h, int dx, int dy, int64_t key) {
-    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))), 1);
+    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))),
+              ZORV_GRAPH_DONE);
     model_copy(from, to, sx, sy, w, h, dx, dy, key);
   }
   // The surface's pixels as the model has them: shown through the back
   // buffer, which two flips then bring back behind handle 0.
   void expect_holds(int handle, const Model& want, const std::string& what) {
-    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, want.width, want.height, 0, 0, -1), 1);
+    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, want.width, want.height, 0, 0, -1), ZORV_GRAPH_DONE);
     ASSERT_EQ(zorv_graph_flip(), 0);
     expect_screen(want, what);
     ASSERT_EQ(zorv_graph_flip(), 0);
@@ -111,7 +112,7 @@ TEST_P(KeyedCopy, EveryWriteToTheSourceShowsInTheNextCopy) {
          const int at[][2] = {{0, 0}, {5, 3}, {39, 11}, {20, 2}, {21, 2}, {0, 1}, {13, 7}};
          for (const auto& p : at) {
            m.at(p[0], p[1]) = m.at(p[0], p[1]) == kKey ? 0x102030 : kKey;
-           ASSERT_EQ(zorv_graph_setpixel(s, p[0], p[1], pixel(m.at(p[0], p[1]))), 1);
+           ASSERT_EQ(zorv_graph_setpixel(s, p[0], p[1], pixel(m.at(p[0], p[1]))), ZORV_GRAPH_DONE);
          }
        }},
       {"keyless virblit onto it",
@@ -214,7 +215,7 @@ TEST_P(KeyedCopy, TheBackBufferAsSourceFollowsFlipsTextAndModes) {
   std::swap(back, front);
   for (int i = 0; i < 2; ++i) copy(0, back, dh, d, 0, 0, kW, kH, kW, 0, kKey);
 
-  ASSERT_EQ(zorv_text_out(3, 0, "H", 1), 1);  // over key pixels of the pattern
+  ASSERT_EQ(zorv_text_out(3, 0, "H", 1), ZORV_GRAPH_DONE);  // over key pixels of the pattern
   Screen shown_now = capture("text.bmp");
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) front.at(x, y) = shown_now.at(x, y);
@@ -225,7 +226,7 @@ TEST_P(KeyedCopy, TheBackBufferAsSourceFollowsFlipsTextAndModes) {
 
   copy(ph, pattern, 0, back, 0, 0, kW, kH, 0, 0, kOtherKey);
   for (int i = 0; i < 2; ++i) copy(0, back, dh, d, 0, 0, kW, kH, 3 * kW, 0, kKey);
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
   // The new mode keeps the off-screen surfaces and clears its own pages.
   back = Model(kW, kH);
   copy(0, back, dh, d, 0, 0, kW, kH, 4 * kW, 0, kKey);
@@ -269,8 +270,8 @@ TEST_P(KeyedCopy, AnImageLoadedIntoAReusedSlotIsCopiedAsLoaded) {
     ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
     if (round == 1) {
       zorv_graph_kill();
-      ASSERT_EQ(zorv_graph_init(make_window()), 1);
-      ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+      ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+      ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     }
     const int h = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
     ASSERT_GT(h, 0);

@@ -114,7 +114,7 @@ const char* free_note(int handle) {
 extern "C" {
 
 ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
-                                   int* accept_count) {
+                                   int* accept_count) noexcept {
   if (int status = check_list(__func__, "read", read_list, read_count)) return status;
   if (int status = check_list(__func__, "write", write_list, write_count)) return status;
   if (int status = check_list(__func__, "accept", accept_list, accept_count)) return status;
@@ -177,7 +177,7 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
   return result;
 }
 
-ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) {
+ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) noexcept {
   if (int status = check_transfer(__func__, data, "data", "length", length, handle)) return status;
   int sent = send(platform_socket(handle), static_cast<const char*>(data), length, 0);
   if (sent < 0) {
@@ -187,7 +187,7 @@ ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) {
   return sent;
 }
 
-ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) {
+ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) noexcept {
   if (int status = check_transfer(__func__, buffer, "buffer", "size", size, handle)) return status;
   int received = recv(platform_socket(handle), static_cast<char*>(buffer), size, 0);
   if (received < 0) {

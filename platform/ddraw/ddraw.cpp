@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "dc.h"
@@ -165,15 +166,13 @@ class Surface final : public SurfaceDefaults {
       *hr = DDERR_INVALIDPARAMS;
       return nullptr;
     }
-    auto pages = std::make_unique<SurfaceMemory>(pitch * height);
-    uint8_t* pixels = pages->get();
-    if (!pixels) {
-      *hr = DDERR_OUTOFMEMORY;
-      return nullptr;
-    }
-    *hr = DD_OK;
-    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels,
-                       std::move(pages));
+    std::unique_ptr<SurfaceMemory> pages(new (std::nothrow) SurfaceMemory(pitch * height));
+    uint8_t* pixels = pages ? pages->get() : nullptr;
+    Surface* made = pixels ? new (std::nothrow) Surface(std::move(display), caps, width, height, bpp,
+                                                        static_cast<long>(pitch), pixels, std::move(pages))
+                           : nullptr;
+    *hr = made ? DD_OK : DDERR_OUTOFMEMORY;
+    return made;
   }
 
   void attach_back(Surface* back) {
@@ -242,6 +241,7 @@ class Surface final : public SurfaceDefaults {
     pages_->settle();
     dc_ = gdi::create_dc(
         gdi::Target{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_), static_cast<int>(bpp_)});
+    if (!dc_) return DDERR_OUTOFMEMORY;
     *dc = dc_;
     return DD_OK;
   }
@@ -312,12 +312,17 @@ class Surface final : public SurfaceDefaults {
   // The description never changes: made once, copied out by every lock.
   void describe(LPDDSURFACEDESC desc) const { *desc = described_; }
 
+  // A backend that cannot get the memory to show a frame skips it: the
+  // next flip or drawing shows the page again.
   void present(bool flip) {
     if (!display_->backend) return;
     pages_->settle();
-    display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
-                                              static_cast<int>(bpp_), display_->palette},
-                               flip);
+    try {
+      display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
+                                                static_cast<int>(bpp_), display_->palette},
+                                 flip);
+    } catch (const std::bad_alloc&) {
+    }
   }
 
   std::shared_ptr<Display> display_;
@@ -426,9 +431,13 @@ HRESULT DirectDrawCreate(GUID*, LPDIRECTDRAW* dd, IUnknown* outer) {
   if (!dd) return DDERR_INVALIDPARAMS;
   *dd = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto backend = display::open_backend();
-  if (!backend) return DDERR_NODIRECTDRAWHW;
-  *dd = new DirectDraw(std::move(backend));
+  try {
+    auto backend = display::open_backend();
+    if (!backend) return DDERR_NODIRECTDRAWHW;
+    *dd = new DirectDraw(std::move(backend));
+  } catch (const std::bad_alloc&) {
+    return DDERR_OUTOFMEMORY;
+  }
   return DD_OK;
 }
 

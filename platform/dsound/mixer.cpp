@@ -209,7 +209,8 @@ bool Mixer::stepped(DWORD rate) const {
 RateGroup* Mixer::group_for(DWORD rate) {
   for (auto& g : groups_)
     if (g->rate == rate) return g.get();
-  auto g = std::make_unique<RateGroup>();
+  std::unique_ptr<RateGroup> g(new (std::nothrow) RateGroup);
+  if (!g) return nullptr;  // unmixed this period; tried again at the next
   g->voices = &voices_;
   g->frames_read = &frames_read_;
   g->rate = rate;

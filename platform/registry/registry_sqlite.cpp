@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -114,8 +115,7 @@ void committed() {
 }
 
 // Opens the store on first use; safe when several processes create it at once.
-LONG ensure_store() {
-  if (db) return ERROR_SUCCESS;
+LONG open_store() {
   std::string dir = store_directory();
   if (dir.empty()) {
     report("no home folder", "neither XDG_CONFIG_HOME nor HOME is set");
@@ -160,6 +160,15 @@ LONG ensure_store() {
   return ERROR_SUCCESS;
 }
 
+LONG ensure_store() {
+  if (db) return ERROR_SUCCESS;
+  try {
+    return open_store();
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;  // the store's path; nothing is open yet
+  }
+}
+
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   int rc;
@@ -179,7 +188,13 @@ LONG split_path(LPCSTR sub_key, std::vector<std::string>& parts) {
     const char* end = std::strchr(p, '\\');
     size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
     if (n > kMaxComponent) return ERROR_MORE_DATA;
-    if (n > 0) parts.emplace_back(p, n);
+    if (n > 0) {
+      try {
+        parts.emplace_back(p, n);
+      } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+      }
+    }
     p += n;
     if (*p == '\\') ++p;
   }
@@ -208,8 +223,14 @@ LONG find_child(long long parent, const std::string& name, long long& child) {
 }
 
 LONG hand_out(long long id, PHKEY result) {
-  auto* open = new OpenKey{id};
-  open_keys.insert(open);
+  auto* open = new (std::nothrow) OpenKey{id};
+  if (!open) return ERROR_NOT_ENOUGH_MEMORY;
+  try {
+    open_keys.insert(open);
+  } catch (const std::bad_alloc&) {
+    delete open;
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
   *result = reinterpret_cast<HKEY>(open);
   return ERROR_SUCCESS;
 }

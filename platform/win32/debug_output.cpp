@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 
 namespace winplat {
@@ -97,16 +98,20 @@ void OutputDebugStringA(LPCSTR text) {
   const char* setting = std::getenv("ZORV_DEBUG");
   if (!text || !setting || !*setting) return;
   const int saved = errno;
-  complain_once(setting);
-  if (area_wanted(setting, text)) {
-    std::string line = "zorv: ";
-    line += text;
-    while (!line.empty() && line.back() == '\n') line.pop_back();
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    line += '\n';
-    // One write: lines from several threads never interleave.
-    std::fwrite(line.data(), 1, line.size(), stderr);
+  try {
+    complain_once(setting);
+    if (area_wanted(setting, text)) {
+      std::string line = "zorv: ";
+      line += text;
+      while (!line.empty() && line.back() == '\n') line.pop_back();
+      for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+      line += '\n';
+      // One write: lines from several threads never interleave.
+      std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for the line: the debugger misses it, the caller goes on.
   }
   errno = saved;
 }

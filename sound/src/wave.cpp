@@ -182,7 +182,7 @@ int fill_buffer(const char* where, int slot, Wave* wave) {
 
 }  // namespace
 
-extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
+extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) noexcept {
   if (!device) return fail(__func__, kNotInitialised, "not initialised");
   const int slot = find_free_slot();
   if (slot < 0) return fail(__func__, kNoFreeSlot, "all %d sound handles are in use", kSlotCount - 1);

@@ -11,12 +11,9 @@
 #include <iterator>
 #include <thread>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 using std::chrono::milliseconds;
 
@@ -29,7 +26,7 @@ class Sound : public ::testing::Test {
     GTEST_SKIP() << "the played output is measured through the stand-in's wav output";
 #else
     setenv("ZORV_AUDIO", ("wav:" + dir.file("out.wav")).c_str(), 1);
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
 #endif
   }
   void TearDown() override { zorv_snd_kill(); }
@@ -66,11 +63,11 @@ class Sound : public ::testing::Test {
 
 TEST_F(Sound, VolumeFiftyIsFifteenDecibelsBelowHundred) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_set_volume(h, 100), 0);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_set_volume(h, 100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(170);
-  ASSERT_EQ(zorv_snd_set_volume(h, 50), 0);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);  // played to its end: starts again from the beginning
+  ASSERT_EQ(zorv_snd_set_volume(h, 50), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);  // played to its end: starts again from the beginning
   sleep_ms(170);
   Played played = finish();
   auto bursts = played.bursts();
@@ -87,8 +84,8 @@ class Pan : public Sound, public ::testing::WithParamInterface<int> {};
 TEST_P(Pan, FullPanSilencesTheOtherSide) {
   int pan = GetParam();
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_set_pan(h, pan), 0);
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_set_pan(h, pan), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(150);
   Played played = finish();
   auto bursts = played.bursts();
@@ -108,10 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Sides, Pan, ::testing::Values(-100, 0, 100), [](const a
 TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
   int once = load(tone(53));  // 60 ms
   int looped = load(tone(53));
-  ASSERT_EQ(zorv_snd_set_pan(once, -100), 0);
-  ASSERT_EQ(zorv_snd_set_pan(looped, 100), 0);
-  ASSERT_EQ(zorv_snd_play(once, 0), 0);
-  ASSERT_EQ(zorv_snd_play(looped, 1), 0);
+  ASSERT_EQ(zorv_snd_set_pan(once, -100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(looped, 100), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(once, 0), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_play(looped, 1), ZORV_SND_DONE);
   sleep_ms(250);
   Played played = finish();
   std::vector<Burst> left, right;
@@ -130,11 +127,11 @@ TEST_F(Sound, OnceStopsAtItsEndWhileLoopWrapsSeamlessly) {
 
 TEST_F(Sound, StopKeepsThePlaceAndPlayResumesThere) {
   int h = load(tone(2 * kPeriodsPer100ms));  // 200 ms
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(80);
-  ASSERT_EQ(zorv_snd_stop(h), 0);
+  ASSERT_EQ(zorv_snd_stop(h), ZORV_SND_DONE);
   sleep_ms(100);
-  ASSERT_EQ(zorv_snd_play(h, 0), 0);
+  ASSERT_EQ(zorv_snd_play(h, 0), ZORV_SND_DONE);
   sleep_ms(220);
   Played played = finish();
   auto bursts = played.bursts();
@@ -145,10 +142,10 @@ TEST_F(Sound, StopKeepsThePlaceAndPlayResumesThere) {
 
 TEST_F(Sound, UnloadSilencesAPlayingSound) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(120);
-  ASSERT_EQ(zorv_snd_unload(h), 0);
-  EXPECT_EQ(zorv_snd_play(h, 1), kNoSound);
+  ASSERT_EQ(zorv_snd_unload(h), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_play(h, 1), ZORV_SND_NO_SOUND);
   sleep_ms(120);
   Played played = finish();
   auto bursts = played.bursts();
@@ -159,14 +156,14 @@ TEST_F(Sound, UnloadSilencesAPlayingSound) {
 
 TEST_F(Sound, KillWhilePlayingCompletesTheOutputAndInitWorksAgain) {
   int h = load(tone(kPeriodsPer100ms));
-  ASSERT_EQ(zorv_snd_play(h, 1), 0);
+  ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   sleep_ms(120);
   Played played = finish();
   auto bursts = played.bursts();
   ASSERT_EQ(bursts.size(), 1u);
   EXPECT_GE(bursts[0].end + 3, played.frames() / kWindow);
-  ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), 0);  // any window value will do here
-  EXPECT_EQ(zorv_snd_play(h, 0), kNoSound);
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<zorv_window>(0xDEAD)), ZORV_SND_DONE);  // any window value will do here
+  EXPECT_EQ(zorv_snd_play(h, 0), ZORV_SND_NO_SOUND);
   EXPECT_EQ(load(tone(10)), 1);
 }
 
@@ -229,7 +226,7 @@ class Loading : public ::testing::Test {
 #ifndef _WIN32
     setenv("ZORV_AUDIO", "null", 1);
 #endif
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   }
   void TearDown() override { zorv_snd_kill(); }
   TempDir dir;
@@ -255,33 +252,35 @@ TEST_F(Loading, CodesForFilesAndFormats) {
       {"rate 1", wav(1, 1, 16, std::string(64, '\0')), 1},
       {"rate 200001", wav(1, 200001, 16, std::string(64, '\0')), 1},
       {"rate 4294967295", with(1, 0xFFFFFFFFu, 16, 0xFFFFFFFEu, 2), 1},
-      {"avi", riff("AVI ", chunk("fmt ", pcm(1, 22050, 16)) + chunk("data", "1234")), -203},
-      {"ends after format", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16))), -202},
+      {"avi", riff("AVI ", chunk("fmt ", pcm(1, 22050, 16)) + chunk("data", "1234")), ZORV_SND_NOT_PCM_WAVE},
+      {"ends after format", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16))), ZORV_SND_CANNOT_READ},
       {"data longer than file", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 1000, "ab")),
-       -202},
+       ZORV_SND_CANNOT_READ},
       // Refused as short before anything is allocated.
       {"data declaring 4 GiB",
-       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFFFu, "ab")), -202},
+       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFFFu, "ab")),
+       ZORV_SND_CANNOT_READ},
       {"data declaring 4 GiB - 16",
-       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFF0u, "ab")), -202},
-      {"empty data", wav(1, 22050, 16, ""), -101},
-      {"2 bytes", wav(1, 22050, 16, "ab"), -101},
-      {"channels 0", with(0, 22050, 16, 44100, 0), -101},
-      {"bits 12", with(1, 22050, 12, 44100, 2), -101},
-      {"rate 0", with(1, 0, 16, 44100, 2), -101},
-      {"block align wrong", with(2, 22050, 16, 88200, 2), -101},
-      {"byte rate 0", with(1, 22050, 16, 0, 2), -101},
+       riff("WAVE", chunk("fmt ", pcm(1, 22050, 16)) + chunk_declaring("data", 0xFFFFFFF0u, "ab")),
+       ZORV_SND_CANNOT_READ},
+      {"empty data", wav(1, 22050, 16, ""), ZORV_SND_PLATFORM_FAILED},
+      {"2 bytes", wav(1, 22050, 16, "ab"), ZORV_SND_PLATFORM_FAILED},
+      {"channels 0", with(0, 22050, 16, 44100, 0), ZORV_SND_PLATFORM_FAILED},
+      {"bits 12", with(1, 22050, 12, 44100, 2), ZORV_SND_PLATFORM_FAILED},
+      {"rate 0", with(1, 0, 16, 44100, 2), ZORV_SND_PLATFORM_FAILED},
+      {"block align wrong", with(2, 22050, 16, 88200, 2), ZORV_SND_PLATFORM_FAILED},
+      {"byte rate 0", with(1, 22050, 16, 0, 2), ZORV_SND_PLATFORM_FAILED},
   };
   for (const Case& c : cases) {
     int handle = zorv_snd_load(dir.write("a.wav", c.file).c_str());
     EXPECT_EQ(handle > 0 ? 1 : handle, c.code) << c.name;
     if (handle > 0) {
-      EXPECT_EQ(zorv_snd_play(handle, 0), 0) << c.name;
-      EXPECT_EQ(zorv_snd_unload(handle), 0) << c.name;
+      EXPECT_EQ(zorv_snd_play(handle, 0), ZORV_SND_DONE) << c.name;
+      EXPECT_EQ(zorv_snd_unload(handle), ZORV_SND_DONE) << c.name;
     }
-    EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << c.name;  // every failure left slot 1 empty
+    EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND) << c.name;  // every failure left slot 1 empty
   }
-  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), ZORV_SND_CANNOT_OPEN);
 }
 
 // A load's sample block goes back before it returns, on success and on a

@@ -2,7 +2,8 @@
 #
 # The README's programs are the files under examples/, shown whole: each
 # examples/*.c is the exact text of one ```c block, and every ```c block that
-# holds a main() is one of those files.
+# holds a main() is one of those files. The reference's snippet markers, lines
+# of their own such as `//! [draw]`, are not shown.
 cmake_minimum_required(VERSION 3.20)
 file(READ ${README} text)
 file(GLOB examples RELATIVE ${EXAMPLES} ${EXAMPLES}/*.c)
@@ -33,6 +34,7 @@ set(failures "")
 set(shown "")
 foreach(name IN LISTS examples)
   file(READ ${EXAMPLES}/${name} body)
+  string(REGEX REPLACE "[ ]*//! \\[[a-z_]+\\]\n" "" body "${body}")
   string(REPLACE ";" "<semicolon>" body "${body}")
   list(FIND blocks "${body}" at)
   if(at EQUAL -1)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The README's commands for its programs, run as a reader runs them from the
-# checkout's folder: the asset's `convert` line, then every `cc examples/...`
-# command (continuation lines joined), each program it makes run headless.
+# checkout's folder: the assets' `convert` and `sox` lines, then every
+# `cc examples/...` command (continuation lines joined), each program it makes
+# run headless.
 # The installed form finds the package through PKG_CONFIG_PATH and, when run,
 # LD_LIBRARY_PATH, as the README says for a prefix of one's own; the
 # build-tree form finds the build folder as build/ and nothing else.
@@ -29,14 +30,19 @@ commands=$(awk '/^```sh$/ { inside = 1; next }
                   print line
                 }' "$readme")
 
-asset=$(grep -E '^convert ' <<<"$commands")
-[ -n "$asset" ] || fail "the README shows no convert command for its example's image"
-echo "\$ $asset"
-bash -c "$asset" || fail "the README's convert command failed"
+for tool in convert sox; do
+  asset=$(grep -E "^$tool " <<<"$commands")
+  [ -n "$asset" ] || fail "the README shows no $tool command for its examples' assets"
+  echo "\$ $asset"
+  bash -c "$asset" || fail "the README's $tool command failed"
+done
 
 for example in "$checkout"/examples/*.c; do
   name=examples/$(basename "$example")
   installed=0 tree=0
+  # The ship runs 30 frames; the others end by themselves.
+  args=()
+  [ "$name" != examples/graphics.c ] || args=(30)
   while IFS= read -r command; do
     [ -n "$command" ] || continue
     program=$(sed -nE 's/.* -o ([^ ]+).*/\1/p' <<<"$command")
@@ -54,7 +60,7 @@ for example in "$checkout"/examples/*.c; do
       run=(env -u LD_LIBRARY_PATH)
     fi
     [ -x "$program" ] || fail "the command made no program $program"
-    "${run[@]}" ZORV_VIDEO=headless ZORV_AUDIO=null XDG_CONFIG_HOME="$work/config" "./$program" 30 >out.txt 2>&1 ||
+    "${run[@]}" ZORV_VIDEO=headless ZORV_AUDIO=null XDG_CONFIG_HOME="$work/config" "./$program" "${args[@]}" >out.txt 2>&1 ||
       fail "./$program exited with $?: $(cat out.txt)"
     cat out.txt
   done < <(grep -E "^cc $name " <<<"$commands")
