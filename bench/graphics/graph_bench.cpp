@@ -167,6 +167,9 @@ void sdl_keyless(benchmark::State& state, int depth, int w, int h) {
   SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
   SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  // Written, as the library's surfaces are cleared when made: pages never
+  // written all read the one zero page, always in the cache.
+  SDL_FillRect(src, nullptr, SDL_MapRGB(src->format, 10, 200, 30));
   for (auto _ : state) {
     SDL_Rect r{0, 0, w, h};
     benchmark::DoNotOptimize(SDL_BlitSurface(src, nullptr, dst, &r));
@@ -311,6 +314,7 @@ void screenshot(benchmark::State& state, const Graph* g, int depth, int w, int h
 
 void sdl_savebmp(benchmark::State& state, int depth, int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
+  SDL_FillRect(s, nullptr, 0);  // its pages written, as the library's display is cleared
   const std::string path = temp_file("sdl.bmp");
   for (auto _ : state)
     if (SDL_SaveBMP(s, path.c_str()) != 0) std::abort();
@@ -378,6 +382,7 @@ void sdl_frame(benchmark::State& state, int depth) {
                           : SDL_CreateRGBSurfaceWithFormat(0, kPageW, kPageH, depth, sdl_format(depth));
   SDL_Surface* background = SDL_CreateRGBSurfaceWithFormat(0, kPageW, kPageH, depth, sdl_format(depth));
   SDL_SetSurfaceBlendMode(background, SDL_BLENDMODE_NONE);
+  SDL_FillRect(background, nullptr, SDL_MapRGB(background->format, 20, 40, 80));  // its pages written, as above
   SDL_Surface* big = sdl_sprite(Shape::diamond, depth, 32, 32, true);
   SDL_Surface* small = sdl_sprite(Shape::mostly_opaque, depth, 16, 16, true);
   // 8x16 cells, the strokes a third of each cell's pixels.
