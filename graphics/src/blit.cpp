@@ -49,11 +49,7 @@ ZORV_INLINE_MOVE void copy_rows_forward(const Copy& c) {
 ZORV_AVX2_MOVES void copy_rows_wide(const Copy& c) { copy_rows_forward<moves::Wide>(c); }
 #endif
 
-// Whether the moves go in 32-byte vectors here (asked once).
-bool wide_moves() {
-  static const bool wide = moves::wide_available();
-  return wide;
-}
+bool wide_moves() { return moves::use_wide; }
 
 void copy_rows(const Copy c) {
   size_t row = static_cast<size_t>(c.width) * c.bytes;
@@ -553,6 +549,8 @@ int blit_between(const char* where, int src, int dst, int src_x, int src_y, int 
 }
 
 }  // namespace
+
+bool moves::use_wide = moves::wide_available();
 
 void forget_runs() {
   for (SlotRuns& r : graph.runs) r.table.reset();

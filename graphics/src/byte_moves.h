@@ -69,9 +69,12 @@ struct Plain {
   }
 };
 
+// The longest move that rows meeting end to end are merged into.
+constexpr size_t kMergedMost = size_t{256} << 10;
+
 struct Wide {
   // Past this, memcpy's own large-copy strategies win.
-  static constexpr size_t kLong = 8192;
+  static constexpr size_t kLong = 1024;
   // n >= 1.
   static ZORV_INLINE_MOVE void move(uint8_t* d, const uint8_t* s, size_t n) {
     if (n <= 32) {
@@ -132,6 +135,9 @@ struct Wide {
 
 // Whether this processor runs Wide (asked once).
 bool wide_available();
+// Whether the copies take Wide: wide_available(), set when the library is
+// loaded; tests clear it to run the plain moves on any processor.
+extern bool use_wide;
 
 }  // namespace moves
 }  // namespace zorv
