@@ -20,7 +20,7 @@
 
 # The browser link options every game needs: main on a worker, shared memory,
 # the settings folder in IndexedDB. The shell is the page a .html output gets.
-set(ZORV_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
+set(ZORV_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
   -sENVIRONMENT=web,worker -lidbfs.js -sMINIFY_HTML=0)
 set(ZORV_WEB_SHELL ${PROJECT_SOURCE_DIR}/demo/web/shell.html)
 set(ZORV_WEB_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zorv/web)
