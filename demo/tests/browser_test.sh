@@ -112,6 +112,45 @@ read -r frames2 runs2 _ _ _ _ _ < <(unpack "$reports/report-2.json" "$work/two")
 get 2 'r["text"]' | grep -q "$sound_line" || fail "no sound line while the browser holds the sound: $(get 2 'r["text"]')"
 echo "browser demo: $frames frames, canvas equals screenshot, click at $click1 (scale $scale1), runs $runs1 then $runs2, audio peak $peak1"
 
+# Two tabs of one profile at once: the first runs long, the second opens
+# while it runs and ends first, then the first stores its best score. Each
+# must keep the other's committed change: a third load counts three runs.
+tabs() {
+  local long=$1 first=$2
+  # shellcheck disable=SC2086
+  setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-tabs" \
+    --remote-debugging-port=0 --autoplay-policy=no-user-gesture-required --enable-logging=stderr \
+    "$address?frames=$long" >"$work/chromium-tabs.log" 2>&1 &
+  browser=$!
+  for _ in $(seq 100); do [ -s "$work/profile-tabs/DevToolsActivePort" ] && break; sleep 0.1; done
+  local port
+  port=$(head -1 "$work/profile-tabs/DevToolsActivePort" 2>/dev/null) || fail "chromium gave no DevTools port"
+  sleep 3  # the first tab has counted its run and plays on
+  python3 -c 'import sys, urllib.request
+urllib.request.urlopen(urllib.request.Request("http://127.0.0.1:%s/json/new?%s" % (sys.argv[1], sys.argv[2]), method="PUT"), timeout=10)' \
+    "$port" "$address?frames=30" || fail "chromium did not open a second tab"
+  for _ in $(seq 600); do [ -f "$reports/report-$((first + 1)).json" ] && break; sleep 0.1; done
+  kill -- -"$browser" 2>/dev/null
+  wait "$browser" 2>/dev/null
+  browser=
+  [ -f "$reports/report-$((first + 1)).json" ] || fail "the two tabs sent no two reports within 60 s"
+}
+tabs 600 3
+short=$(get 3 'r["runs"]') long=$(get 4 'r["runs"]')
+[ "$(get 3 'r["frames"]')" = 30 ] && [ "$(get 4 'r["frames"]')" = 600 ] || fail "the second tab did not end first"
+[ "$long" = 1 ] && [ "$short" = 2 ] || fail "the tabs counted runs $long (first) and $short (second), not 1 and 2"
+# shellcheck disable=SC2086
+setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-tabs" \
+  --autoplay-policy=no-user-gesture-required "$address?frames=30" >"$work/chromium-tabs-after.log" 2>&1 &
+browser=$!
+for _ in $(seq 600); do [ -f "$reports/report-5.json" ] && break; sleep 0.1; done
+kill -- -"$browser" 2>/dev/null
+wait "$browser" 2>/dev/null
+browser=
+[ -f "$reports/report-5.json" ] || fail "the load after the two tabs sent no report within 60 s"
+[ "$(get 5 'r["runs"]')" = 3 ] || fail "after two tabs counted runs 1 and 2 the next load counts $(get 5 'r["runs"]'): a tab's write lost the other's"
+echo "two tabs at once: runs 1 and 2 kept through the first tab's later write, the next load counts 3"
+
 # What the page says when it cannot run: query|what is refused|the page's text has.
 closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 refusals=(
@@ -121,7 +160,7 @@ refusals=(
   "frames=$frames&join=nowhere|run|demo: --join takes ADDRESS:PORT with a port from 1 to 65535, not nowhere"
   "frames=$frames&join=127.0.0.1:$closed|join|no WebSocket bridge answers at ws://127.0.0.1:$closed"
 )
-n=2
+n=5
 for c in "${refusals[@]}"; do
   IFS='|' read -r query what says <<<"$c"
   n=$((n + 1))
