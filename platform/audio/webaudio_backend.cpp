@@ -32,8 +32,8 @@ constexpr int kBlockFrames = 1024;  // the ScriptProcessor's block: 23 ms
 enum Count { kBlocks, kQueuedSum, kQueuedMax, kShortFrames, kLongestGap, kGap, kCounts };
 
 struct Ring {
-  uint32_t read = 0;   // frames the page has taken; only the page moves it
-  uint32_t write = 0;  // frames the mixer has given; only the mixer moves it
+  uint32_t read = 0;            // frames the page has taken; only the page moves it
+  uint32_t write = 0;           // frames the mixer has given; only the mixer moves it
   double counts[kCounts] = {};  // only the reader writes them
   int16_t samples[kRingFrames * kChannels] = {};
 };
@@ -159,17 +159,24 @@ std::unique_ptr<Backend> open_webaudio(const std::string&) {
           a.block = $4;
         };
         if (worklet && context.audioWorklet) {
-          var code = 'var reader = ' + reader.toString() + ';\n' +
-                     'class ZorvRing extends AudioWorkletProcessor {\n' +
-                     '  constructor(options) { super(); this.o = options.processorOptions; }\n' +
-                     '  process(inputs, outputs) {\n' +
-                     '    var out = outputs[0];\n' +
-                     '    reader(this.o.memory, this.o.at, this.o.frames, out[0], out[1]);\n' +
-                     '    return true;\n' +
-                     '  }\n' +
-                     '}\n' +
-                     'registerProcessor("zorv-ring", ZorvRing);\n';
-          var url = URL.createObjectURL(new Blob([code], {type : 'text/javascript'}));
+          // The worklet's module: the same reader, called for each 128-frame quantum.
+          var processor = function() {
+            class ZorvRing extends AudioWorkletProcessor {
+              constructor(options) {
+                super();
+                this.o = options.processorOptions;
+              }
+              process(inputs, outputs) {
+                reader(this.o.memory, this.o.at, this.o.frames, outputs[0][0], outputs[0][1]);
+                return true;
+              }
+            };
+            registerProcessor('zorv-ring', ZorvRing);
+          };
+          var code = 'var reader = ' + reader.toString() + ';\n(' + processor.toString() + ')();\n';
+          var kind = {};
+          kind.type = 'text/javascript';
+          var url = URL.createObjectURL(new Blob([code], kind));
           context.audioWorklet.addModule(url)
               .then(function() {
                 if (a.stopped) return;
