@@ -103,6 +103,7 @@ awk -v p="$peak1" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output was 
 sound_line="Click the game or press a key to start the sound"
 [ "$(get 1 'r["title"]')" = "Zorv demo" ] || fail "the page's title is $(get 1 'r["title"]')"
 get 1 'r["text"]' | grep -q "^Zorv demo" || fail "the page does not show its title: $(get 1 'r["text"]')"
+get 1 'r["text"]' | grep -q "Fullscreen (F)" || fail "the page offers no fullscreen: $(get 1 'r["text"]')"
 get 1 'r["text"]' | grep -q "$sound_line" && fail "the sound line shows while the sound plays"
 
 # Without the autoplay switch the browser holds the sound: the line says a click starts it.
