@@ -7,12 +7,13 @@
 # CMake build for the browser compiles them with emcc (dpkg-dev runs apt-get
 # source; gcc, make and tcl make SQLite's single-file build). The tests take
 # GoogleTest from Debian's googletest sources, serve the page with python3 and
-# compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
+# compare pictures with ImageMagick; the web package test reads the installed
+# .pc files with pkg-config. Needs root (or sudo). Safe to run again.
 set -e
 . "$(dirname "$0")/apt-missing.sh"
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
-PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick"
+PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick pkg-config"
 # shellcheck disable=SC2086
 install_missing $PACKAGES
 
