@@ -1,6 +1,6 @@
 /* A game's first build against an installed Zorv: every header, one call
-   into each library. Prints "consumer: ok" and returns 0 when all four
-   libraries loaded and answered as documented. */
+   into each library. Prints "consumer: ok, Zorv <version of the headers>" and
+   returns 0 when all four libraries loaded and answered as documented. */
 #include <stdio.h>
 #include <zorv_net.h>
 #include <zorv_snd.h>
@@ -19,6 +19,6 @@ int main(void) {
   if (net != 42) failed |= 8, fprintf(stderr, "zorv_net_init: %d\n", net);
   if (net == 42) zorv_net_kill();
   if (graph == 1) zorv_graph_kill();
-  if (!failed) printf("consumer: ok\n");
+  if (!failed) printf("consumer: ok, Zorv %s\n", ZORV_VERSION_STRING);
   return failed;
 }

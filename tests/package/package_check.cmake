@@ -2,7 +2,8 @@
 #       -DSCRATCH=<folder> -DCONFIG=<config> -DLIBDIR=<lib> -DVERSION=<x.y.z>
 #       -DSOVERSION=<n> -DLIBRARIES=<a,b,...> -DGENERATOR=... -DC_COMPILER=...
 #       [-DSANITIZE=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] [-DPKG_CONFIG=...]
-#       [-DTRIPLETS=<a,b>] [-DDOCTOR=<case>] -P package_check.cmake
+#       [-DTRIPLET=<toolchain folder>] [-DWIDTH=win32|win64] [-DLINTIAN=...]
+#       [-DDOCTOR=<case>] -P package_check.cmake
 #
 # install    `cmake --install` into SCRATCH/stage; exactly the expected files,
 #            no installed text file naming the build folder, the checkout or
@@ -11,8 +12,10 @@
 # cmake      tests/consumer configured with find_package(Zorv) against the
 #            moved prefix, built, and run from another folder.
 # pkgconfig  the same C file compiled with pkg-config's flags, run likewise.
-# deb, zip   CPack's package: its files, and the .deb's Depends; the zip holds
-#            an install under each of TRIPLETS (this build's and ZORV_PACKAGE_ALSO's).
+# deb, zip   CPack's package: the install's files, the licence, notices and
+#            reference beside them; for the .deb also its control files, Depends,
+#            changelog, copyright, .pc files naming /usr, and lintian's verdict;
+#            the zip, named by its width, holds the install under TRIPLET.
 cmake_minimum_required(VERSION 3.20)
 string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
 set(prefix ${SCRATCH}/prefix)
@@ -81,7 +84,7 @@ function(run_consumer exe folder)
   endif()
   execute_process(COMMAND ${EMULATOR} ${exe} WORKING_DIRECTORY ${folder}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "consumer: ok")
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "consumer: ok, Zorv ${VERSION}\n")
     message(FATAL_ERROR "${exe}: exit ${rc}\n${out}${err}")
   endif()
   if(NOT EXISTS ${folder}/zorvlog.txt)
@@ -200,15 +203,47 @@ elseif(STEP STREQUAL "deb" OR STEP STREQUAL "zip")
     execute_process(COMMAND ${DPKG_DEB} -c ${packages} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" listing "${listing}")
     set(found "")
+    set(docs "")
     foreach(l IN LISTS listing)
       # "<mode> <owner> <size> <date> <time> ./usr/<path>[ -> <target>]"
-      if(l MATCHES "^[-l][^ ]* .* \\./usr/([^ ]+)")
+      if(l MATCHES "^[-l][^ ]* .* \\./usr/(share/doc/zorv/|share/lintian/)([^ ]+)")
+        list(APPEND docs ${CMAKE_MATCH_1}${CMAKE_MATCH_2})
+      elseif(l MATCHES "^[-l][^ ]* .* \\./usr/([^ ]+)")
         list(APPEND found ${CMAKE_MATCH_1})
       elseif(l MATCHES "^[-l]")
         fail("outside /usr: ${l}")
       endif()
     endforeach()
     compare_files("the .deb" "${found}")
+    foreach(f share/doc/zorv/copyright share/doc/zorv/changelog.gz share/doc/zorv/THIRD-PARTY.txt
+              share/doc/zorv/html/index.html share/lintian/overrides/zorv)
+      if(NOT f IN_LIST docs)
+        fail("the .deb lacks /usr/${f}")
+      endif()
+    endforeach()
+
+    set(x ${dir}/x)
+    file(REMOVE_RECURSE ${x})
+    file(MAKE_DIRECTORY ${x})
+    execute_process(COMMAND ${DPKG_DEB} -x ${packages} ${x}/root COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${DPKG_DEB} -e ${packages} ${x}/control COMMAND_ERROR_IS_FATAL ANY)
+    # ldconfig through the trigger alone; the shlibs file names each soname.
+    foreach(script preinst postinst prerm postrm)
+      if(EXISTS ${x}/control/${script})
+        fail("the .deb has a ${script} script: ldconfig comes through its trigger")
+      endif()
+    endforeach()
+    file(READ ${x}/control/triggers triggers)
+    if(NOT triggers MATCHES "(^|\n)activate-noawait ldconfig\n")
+      fail("the .deb's triggers do not activate ldconfig: ${triggers}")
+    endif()
+    file(READ ${x}/control/shlibs shlibs)
+    foreach(lib IN LISTS LIBRARIES)
+      if(NOT shlibs MATCHES "(^|\n)lib${lib} ${SOVERSION} zorv \\(>= ${VERSION}\\)\n")
+        fail("the shlibs file lacks lib${lib} ${SOVERSION}: ${shlibs}")
+      endif()
+    endforeach()
+
     execute_process(COMMAND ${DPKG_DEB} -f ${packages} Depends OUTPUT_VARIABLE depends COMMAND_ERROR_IS_FATAL ANY)
     # The runtime libraries of SDL2, SQLite and the resampler, never their -dev.
     foreach(p libsdl2-2.0-0 libsqlite3-0 libsamplerate0 libstdc\\+\\+6)
@@ -219,34 +254,100 @@ elseif(STEP STREQUAL "deb" OR STEP STREQUAL "zip")
     if(depends MATCHES "-dev")
       fail("Depends names a development package: ${depends}")
     endif()
+
+    # Debian's changelog speaks of this version; the copyright file holds
+    # Zorv's licence and the font's, in the machine-readable format.
+    execute_process(COMMAND gzip -dc ${x}/root/usr/share/doc/zorv/changelog.gz OUTPUT_VARIABLE changelog COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT changelog MATCHES "^zorv \\(${VERSION}\\) ")
+      fail("the changelog's last entry is not version ${VERSION}: cmake/package/deb/changelog")
+    endif()
+    file(READ ${x}/root/usr/share/doc/zorv/copyright copyright)
+    foreach(want "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                 "\nFiles: \\*\nCopyright: [0-9]" "\nLicense: Zlib\n This software is provided 'as-is'" " Permission is granted to anyone"
+                 "\nLicense: OFL-1.1\n -+\n SIL OPEN FONT LICENSE Version 1.1")
+      if(NOT copyright MATCHES "${want}")
+        fail("the copyright file lacks ${want}")
+      endif()
+    endforeach()
+
+    # In /usr the .pc files name the prefix itself: -I/usr/include.
+    find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+    set(ENV{PKG_CONFIG_LIBDIR} ${x}/root/usr/${LIBDIR}/pkgconfig)
+    unset(ENV{PKG_CONFIG_PATH})
+    foreach(lib IN LISTS LIBRARIES)
+      execute_process(COMMAND ${PKG_CONFIG} --variable=includedir ${lib} OUTPUT_VARIABLE inc OUTPUT_STRIP_TRAILING_WHITESPACE)
+      execute_process(COMMAND ${PKG_CONFIG} --variable=libdir ${lib} OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(NOT inc STREQUAL "/usr/include" OR NOT libdir STREQUAL "/usr/${LIBDIR}")
+        fail("${lib}.pc in the .deb: includedir '${inc}', libdir '${libdir}' (want /usr/include, /usr/${LIBDIR})")
+      endif()
+    endforeach()
+
+    # lintian: no error and no warning (its overrides travel in the package).
+    if(LINTIAN)
+      execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${packages}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+      if(NOT rc EQUAL 0)
+        fail("lintian: ${out}")
+      endif()
+    else()
+      message(STATUS "lintian not installed: the .deb is not linted (scripts/install-deps.sh installs it)")
+    endif()
     message(STATUS "Depends: ${depends}")
   else()
     execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${packages} OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
     string(REPLACE "\n" ";" listing "${listing}")
-    string(REPLACE "," ";" TRIPLETS "${TRIPLETS}")
-    set(top zorv-${VERSION}-windows)
-    foreach(t IN LISTS TRIPLETS)
-      set(found_${t} "")
-    endforeach()
+    set(top zorv-${VERSION}-${WIDTH})
+    get_filename_component(name ${packages} NAME)
+    if(NOT name STREQUAL "${top}.zip")
+      fail("the zip is ${name}, not ${top}.zip")
+    endif()
+    set(found "")
+    set(beside "")
     foreach(l IN LISTS listing)
       if(l STREQUAL "" OR l MATCHES "/$")
         continue()
       endif()
-      set(t "")
-      if(l MATCHES "^${top}/([^/]+)/(.+)$")
-        set(t ${CMAKE_MATCH_1})
-        set(f ${CMAKE_MATCH_2})
-      endif()
-      if(t IN_LIST TRIPLETS)
+      if(l MATCHES "^${top}/${TRIPLET}/(.+)$")
         # Another build may have been made in another configuration.
-        string(REGEX REPLACE "ZorvTargets-[a-z]+\\.cmake$" "ZorvTargets-${CONFIG}.cmake" f "${f}")
-        list(APPEND found_${t} ${f})
+        string(REGEX REPLACE "ZorvTargets-[a-z]+\\.cmake$" "ZorvTargets-${CONFIG}.cmake" f "${CMAKE_MATCH_1}")
+        list(APPEND found ${f})
+      elseif(l MATCHES "^${top}/(README.txt|LICENSE.txt|THIRD-PARTY.txt|html/.+)$")
+        list(APPEND beside ${CMAKE_MATCH_1})
       else()
-        fail("outside ${top}/<${TRIPLETS}>: ${l}")
+        fail("outside ${top}/${TRIPLET}/ and the documents beside it: ${l}")
       endif()
     endforeach()
-    foreach(t IN LISTS TRIPLETS)
-      compare_files("the zip's ${t}" "${found_${t}}")
+    compare_files("the zip's ${TRIPLET}" "${found}")
+    foreach(f README.txt LICENSE.txt THIRD-PARTY.txt html/index.html)
+      if(NOT f IN_LIST beside)
+        fail("the zip lacks ${top}/${f}")
+      endif()
+    endforeach()
+    # The README says how to link this width's DLLs with gcc and with Visual C++.
+    if(NOT "README.txt" IN_LIST beside)
+      finish("${packages}")
+    endif()
+    file(REMOVE_RECURSE ${dir}/x)
+    file(MAKE_DIRECTORY ${dir}/x)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${packages} ${top}/README.txt WORKING_DIRECTORY ${dir}/x
+      COMMAND_ERROR_IS_FATAL ANY)
+    file(READ ${dir}/x/${top}/README.txt readme)
+    if(WIDTH STREQUAL "win64")
+      set(machine x64)
+    else()
+      set(machine x86)
+    endif()
+    string(ASCII 92 bs)
+    foreach(lib IN LISTS LIBRARIES)
+      set(lib_line "lib /def:${TRIPLET}${bs}lib${bs}${lib}.def /machine:${machine} /out:${lib}.lib")
+      foreach(want "${TRIPLET}/bin/${lib}.dll" "-l${lib}" "${lib_line}")
+        string(FIND "${readme}" "${want}" at)
+        if(at EQUAL -1)
+          # (fail() is a macro: a backslash would be read again as an escape)
+          string(REPLACE "${bs}" "/" want "${want}")
+          fail("the zip's README.txt does not say ${want} (slashes as backslashes)")
+        endif()
+      endforeach()
     endforeach()
   endif()
   finish("${packages}")
