@@ -6,7 +6,9 @@
 set -e
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# ZORV_TESTS=ON whatever build/ was configured with before (the README's install
+# commands leave the tests out).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TESTS=ON
 cmake --build build
 log=build/test.log
 # ctest's account as it runs, without its closing summary: the line below says
