@@ -1,0 +1,191 @@
+#!/bin/bash
+# The network library between two test hosts with delay, loss, a cut link or
+# a dead peer: netfault.sh PEER CASE, as root. PEER is the netfault_peer
+# program; CASE is one of the cases below, each in its own lab, so that ctest
+# runs them side by side. Every address is one of the lab's hosts
+# (198.18.0.1 and .2 inside namespaces this script makes); nothing else is
+# reachable from them. Prints "netfault skipped: WHY" and succeeds where
+# namespaces cannot be made (not root, or not allowed).
+set -euo pipefail
+PEER=$(realpath "$1")
+CASE=$2
+here=$(dirname "$(realpath "$0")")
+. "$here/netlab.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "netfault skipped: needs root, for network namespaces"
+  exit 0
+fi
+probe=znf-probe-$$
+if ! ip netns add "$probe" 2>/dev/null; then
+  echo "netfault skipped: ip netns is not permitted here"
+  exit 0
+fi
+ip netns del "$probe"
+for tool in vde_switch wirefilter nft; do
+  command -v $tool >/dev/null || {
+    echo "netfault: $tool is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  }
+done
+
+PORT=7000
+A=$(lab_host_ip a)
+B=$(lab_host_ip b)
+# 50 +- 15 ms on each host's link: 100 +- 30 ms from host to host.
+DELAY=50+15
+
+lab_init "$CASE"
+trap lab_down EXIT
+trap 'exit 130' INT TERM
+
+fails=0
+check() { # check WHAT CONDITION...
+  what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    fails=$((fails + 1))
+  fi
+}
+le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+ge() { le "$2" "$1"; }
+
+passed() { # every named peer printed its final "pass"
+  for n in "$@"; do grep -qx pass "$LAB_DIR/$n.out" || return 1; done
+}
+
+show() { # the peers' reports, for the log
+  for name in "$@"; do
+    echo "-- $name"
+    sed 's/^/   /' "$LAB_DIR/$name.out" "$LAB_DIR/$name.err" 2>/dev/null || true
+  done
+}
+
+# Both ends of an exchange ended well and agree on what crossed.
+check_exchange() {
+  server=$1 dialler=$2
+  check "$server and $dialler pass" passed "$server" "$dialler"
+  check "what $dialler sent is what $server received" \
+    [ "$(lab_value "$dialler" sent_sum)" = "$(lab_value "$server" received_sum)" ]
+  check "what $server sent is what $dialler received" \
+    [ "$(lab_value "$server" sent_sum)" = "$(lab_value "$dialler" received_sum)" ]
+}
+
+# 16 MB each way over 16 connections through the readiness wait, 100 +- 30 ms
+# apart and 2 % of the packets lost in each direction.
+case_bulk() {
+  lab_up "$DELAY"
+  lab_loss a 2
+  lab_loss b 2
+  lab_peer server b serve "$B" $PORT exchange 16 1048576 --stall-s 60 --limit-s 400
+  lab_peer dialler a dial "$B" $PORT exchange 16 1048576 --stall-s 60 --limit-s 400
+  lab_wait_peer dialler 420 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check_exchange server dialler
+}
+
+# The readiness wait with a 200 ms time-out ends on time while the delayed
+# peer is silent, and its data ends a wait.
+case_wait() {
+  lab_up "$DELAY"
+  lab_peer server b serve "$B" $PORT wait
+  lab_peer dialler a dial "$B" $PORT wait --tick-ms 200
+  lab_wait_peer dialler 60 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "both ends pass" passed server dialler
+  check "a one-way trip takes at least 70 ms" ge "$(lab_value dialler rtt_ms | cut -d/ -f1)" 140
+}
+
+# A 20 s cut 3 s into a transfer. heal: the hosts keep retrying, and after
+# the link heals the transfer completes. giveup: the hosts give a connection
+# up after 4 retransmissions (about 6 s), so its calls fail (-10/-11). Either
+# way no wait runs past its 100 ms time-out, no call blocks, and a new
+# connection works afterwards.
+case_partition() {
+  variant=$1
+  lab_up "$DELAY"
+  if [ "$variant" = giveup ]; then
+    lab_retries a 4
+    lab_retries b 4
+  fi
+  loose=
+  [ "$variant" = heal ] || loose=--loose
+  lab_peer server b serve "$B" $PORT exchange 4 8388608 --stall-s 90 --limit-s 300 --reopen $loose
+  lab_peer dialler a dial "$B" $PORT exchange 4 8388608 --stall-s 90 --limit-s 300 --reopen $loose
+  sleep 3
+  lab_cut
+  sleep 20
+  lab_heal
+  lab_wait_peer dialler 280 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "both ends pass, a new connection included" passed server dialler
+  for p in server dialler; do
+    check "$p: no wait past its time-out" le "$(lab_value $p longest_wait_ms)" 150
+    check "$p: no send or receive blocks" le "$(lab_value $p longest_call_ms)" 50
+  done
+  if [ "$variant" = heal ]; then
+    check "the transfer outlasted the cut" ge "$(lab_value dialler transfer_ms)" 20000
+    check "the transfer completed" [ "$(lab_value dialler outcome)$(lab_value server outcome)" = completecomplete ]
+    check_exchange server dialler
+  else
+    check "the hosts gave the connections up" grep -q '^outcome=failed' "$LAB_DIR/server.out" "$LAB_DIR/dialler.out"
+  fi
+}
+
+# A peer killed mid-transfer with its namespace deleted: the survivor's next
+# receive fails (-10) within its host's retransmission limit (5 tries, as on
+# Windows: about 13 s), and it closes everything it opened.
+case_kill() {
+  lab_up "$DELAY"
+  lab_retries b 5
+  lab_peer survivor b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
+  lab_peer victim a dial "$B" $PORT exchange 1 1000000000 --stop-reading-after 262144 --limit-s 120
+  sleep 4
+  victim=$(cat "$LAB_DIR/peer-victim.pid")
+  killed_at=$(date +%s%3N)
+  kill -9 "$victim"
+  ip netns del "$(lab_host_ns a)"
+  lab_wait_peer victim 10 || true
+  lab_wait_peer survivor 60 || true
+  show survivor
+  check "the survivor passes" passed survivor
+  check "the transfer was under way" ge "$(lab_value survivor moved)" 262144
+  check "the survivor's transfer failed" [ "$(lab_value survivor outcome)" = failed ]
+  check "its next receive failed with -10" [ "$(lab_value survivor next_recv)" = -10 ]
+  failed_at=$(lab_value survivor failed_at_ms)
+  echo "the survivor failed $((failed_at - killed_at)) ms after the kill"
+  check "within 20 s of the kill" le $((failed_at - killed_at)) 20000
+}
+
+# 200 connections 50 ms apart: all open, carry 4 KB each way, and close.
+case_many() {
+  lab_up 25
+  lab_peer server b serve "$B" $PORT exchange 200 4096 --stall-s 60 --limit-s 120
+  lab_peer dialler a dial "$B" $PORT exchange 200 4096 --stall-s 60 --limit-s 120 --connect-threads 8
+  lab_wait_peer dialler 130 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "200 connections opened" [ "$(lab_value dialler opened)$(lab_value server opened)" = 200200 ]
+  check_exchange server dialler
+}
+
+case $CASE in
+bulk | wait | kill | many) "case_$CASE" ;;
+partition-heal) case_partition heal ;;
+partition-giveup) case_partition giveup ;;
+*)
+  echo "netfault: no case $CASE" >&2
+  exit 2
+  ;;
+esac
+[ "$fails" -eq 0 ] || {
+  echo "netfault $CASE: $fails checks failed" >&2
+  exit 1
+}
+echo "netfault $CASE: every check held"
