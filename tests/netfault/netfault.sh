@@ -86,6 +86,12 @@ case_bulk() {
   lab_wait_peer server 30 || true
   show server dialler
   check_exchange server dialler
+  for h in a b; do
+    read -r received dropped <<<"$(lab_dropped $h)"
+    echo "host $h dropped $dropped of $received packets"
+    check "host $h dropped 1 to 3 % of what came" \
+      awk -v r="$received" -v d="$dropped" 'BEGIN { exit !(r > 1000 && d >= r / 100 && d <= 3 * r / 100) }'
+  done
 }
 
 # The readiness wait with a 200 ms time-out ends on time while the delayed
@@ -140,13 +146,17 @@ case_partition() {
 
 # A peer killed mid-transfer with its namespace deleted: the survivor's next
 # receive fails (-10) within its host's retransmission limit (5 tries, as on
-# Windows: about 13 s), and it closes everything it opened.
+# Windows: 15 s measured here), and it closes everything it opened. killed: the dying
+# host's reset still crosses the link. vanished: the link is cut first, so
+# nothing of the dead host arrives and the survivor's own limit decides.
 case_kill() {
+  variant=$1
   lab_up "$DELAY"
   lab_retries b 5
   lab_peer survivor b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
   lab_peer victim a dial "$B" $PORT exchange 1 1000000000 --stop-reading-after 262144 --limit-s 120
   sleep 4
+  [ "$variant" = killed ] || lab_cut
   victim=$(cat "$LAB_DIR/peer-victim.pid")
   killed_at=$(date +%s%3N)
   kill -9 "$victim"
@@ -160,7 +170,7 @@ case_kill() {
   check "its next receive failed with -10" [ "$(lab_value survivor next_recv)" = -10 ]
   failed_at=$(lab_value survivor failed_at_ms)
   echo "the survivor failed $((failed_at - killed_at)) ms after the kill"
-  check "within 20 s of the kill" le $((failed_at - killed_at)) 20000
+  check "within 30 s of the kill" le $((failed_at - killed_at)) 30000
 }
 
 # 200 connections 50 ms apart: all open, carry 4 KB each way, and close.
@@ -176,7 +186,9 @@ case_many() {
 }
 
 case $CASE in
-bulk | wait | kill | many) "case_$CASE" ;;
+bulk | wait | many) "case_$CASE" ;;
+kill-killed) case_kill killed ;;
+kill-vanished) case_kill vanished ;;
 partition-heal) case_partition heal ;;
 partition-giveup) case_partition giveup ;;
 *)

@@ -75,12 +75,12 @@ struct Options {
   std::string mode;
   int conns = 1;
   long long bytes = 0;
-  int tick_ms = 100;                 // the time-out of every wait
-  int stall_s = 60;                  // give up when no byte moved for this long
-  int limit_s = 300;                 // the whole run
-  long long stop_reading_after = -1; // stop reading once this many bytes came in
-  bool reopen = false;               // afterwards, connect once more and exchange
-  bool loose = false;                // a failed transfer is an outcome, not a fault
+  int tick_ms = 100;                  // the time-out of every wait
+  int stall_s = 60;                   // give up when no byte moved for this long
+  int limit_s = 300;                  // the whole run
+  long long stop_reading_after = -1;  // stop reading once this many bytes came in
+  bool reopen = false;                // afterwards, connect once more and exchange
+  bool loose = false;                 // a failed transfer is an outcome, not a fault
   int connect_threads = 8;
 };
 
@@ -358,10 +358,10 @@ class Exchange {
     }
   }
 
-  static void start(Conn& c, int index) {
+  void start(Conn& c, int index) const {
     c.index = index;
-    c.out.seed = seed_of(index, true);
-    c.in.seed = seed_of(index, false);
+    c.out.seed = seed_of(index, !o_.serve);
+    c.in.seed = seed_of(index, o_.serve);
   }
 
   bool done() const {
@@ -444,10 +444,12 @@ class Exchange {
     }
     unsigned char buf[16384];
     long long want = o_.bytes - c.in.offset;
-    int n = timed([&] { return zorv_recv_msg(buf, static_cast<int>(std::min<long long>(sizeof buf, want)), c.handle); });
+    int n =
+        timed([&] { return zorv_recv_msg(buf, static_cast<int>(std::min<long long>(sizeof buf, want)), c.handle); });
     if (n == -13) return;  // the wait saw data that a later read had already taken
     if (n < 0) return failed(c, "recv", n);
-    if (n == 0) fail("connection " + std::to_string(c.index) + " ended after " + std::to_string(c.in.offset) + " bytes");
+    if (n == 0)
+      fail("connection " + std::to_string(c.index) + " ended after " + std::to_string(c.in.offset) + " bytes");
     long long bad = c.in.mismatch(buf, n);
     if (bad >= 0) fail("connection " + std::to_string(c.index) + ": byte " + std::to_string(bad) + " is wrong");
     c.in.advance(buf, n);

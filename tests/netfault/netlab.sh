@@ -43,7 +43,7 @@ lab_stop_pidfile() {
   pid=$(cat "$f" 2>/dev/null || true)
   rm -f "$f"
   case $pid in '' | *[!0-9]*) return 0 ;; esac
-  tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q -- "$what" || return 0
+  { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -q -- "$what" || return 0
   # A wirefilter's shell leads its own process group (setsid): the group goes.
   if [ "$what" = wirefilter ]; then kill -9 -- "-$pid" 2>/dev/null || true; fi
   kill -9 "$pid" 2>/dev/null || true
@@ -61,7 +61,7 @@ lab_down() {
     for f in "$LAB_DIR"/switch-*.pid; do lab_stop_pidfile "$f" vde_switch; done
   fi
   for ns in "$LAB_NS-a" "$LAB_NS-b" "$LAB_NS-net"; do
-    if ip netns list | grep -q "^$ns\b"; then ip netns del "$ns" 2>/dev/null || true; fi
+    if ip netns list 2>/dev/null | grep -q "^$ns\b"; then ip netns del "$ns" 2>/dev/null || true; fi
   done
   rm -rf "$LAB_DIR"
 }
@@ -135,7 +135,13 @@ lab_nft() {
 lab_loss() {
   lab_nft "$1" "add table inet znf_loss"
   lab_nft "$1" "add chain inet znf_loss input { type filter hook input priority 0; }"
-  lab_nft "$1" "add rule inet znf_loss input iifname eth0 numgen random mod 100 < $2 drop"
+  lab_nft "$1" "add rule inet znf_loss input iifname eth0 counter"
+  lab_nft "$1" "add rule inet znf_loss input iifname eth0 numgen random mod 100 < $2 counter drop"
+}
+
+# What lab_loss saw on host h: "RECEIVED DROPPED" packets.
+lab_dropped() {
+  lab_nft "$1" "list table inet znf_loss" | sed -n 's/.*counter packets \([0-9]*\).*/\1/p' | tr '\n' ' '
 }
 
 # Cuts both hosts off each other until lab_heal.
