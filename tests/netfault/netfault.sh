@@ -10,6 +10,7 @@ set -euo pipefail
 PEER=$(realpath "$1")
 CASE=$2
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=netlab.sh
 . "$here/netlab.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -30,7 +31,6 @@ for tool in vde_switch wirefilter nft; do
 done
 
 PORT=7000
-A=$(lab_host_ip a)
 B=$(lab_host_ip b)
 # 50 +- 15 ms on each host's link: 100 +- 30 ms from host to host.
 DELAY=50+15
@@ -144,6 +144,27 @@ case_partition() {
   fi
 }
 
+# A blocking receive and a blocking send stuck on a cut link, ended by
+# zorv_disconnect from another thread 3 s into the cut: both return (-10,
+# -11) at once. After the link heals the server meets the closed connection.
+case_partition_blocking() {
+  lab_up "$DELAY"
+  lab_peer server b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
+  lab_peer dialler a dial "$B" $PORT blocking 6000 --limit-s 60
+  sleep 3
+  lab_cut
+  sleep 20
+  lab_heal
+  lab_wait_peer dialler 30 || true
+  lab_wait_peer server 60 || true
+  show server dialler
+  check "both ends pass" passed server dialler
+  check "the disconnect returned within 1.5 s" le "$(lab_value dialler disconnect_ms)" 1500
+  check "the blocked receive ended within 1.5 s of it" le "$(lab_value dialler recv_after_ms)" 1500
+  check "the blocked send ended within 1.5 s of it" le "$(lab_value dialler send_after_ms)" 1500
+  check "the server's transfer failed once the link was back" [ "$(lab_value server outcome)" = failed ]
+}
+
 # A peer killed mid-transfer with its namespace deleted: the survivor's next
 # receive fails (-10) within its host's retransmission limit (5 tries, as on
 # Windows: 15 s measured here), and it closes everything it opened. killed: the dying
@@ -191,6 +212,7 @@ kill-killed) case_kill killed ;;
 kill-vanished) case_kill vanished ;;
 partition-heal) case_partition heal ;;
 partition-giveup) case_partition giveup ;;
+partition-blocking) case_partition_blocking ;;
 *)
   echo "netfault: no case $CASE" >&2
   exit 2

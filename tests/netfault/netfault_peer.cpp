@@ -3,6 +3,7 @@
 //
 //   netfault_peer serve|dial ADDRESS PORT exchange CONNS BYTES [options]
 //   netfault_peer serve|dial ADDRESS PORT wait
+//   netfault_peer dial ADDRESS PORT blocking MS
 //
 // exchange: CONNS connections carry BYTES each way, every handle
 // non-blocking, driven by zorv_net_multiplex. The dialler opens them (from
@@ -13,6 +14,9 @@
 // closes and the server must read the end of every stream.
 // wait: the dialler waits on a silent connection with a time-out of its own
 // and then measures the round trip; the server stays silent, then answers.
+// blocking: one blocking connection, one thread receiving and one sending
+// without end; after MS the main thread disconnects the handle, which must
+// end both calls (the other way a game bounds a blocking call).
 //
 // The readiness wait has no time-out; a game gives it one with a tick: a
 // loopback pair inside the host whose one end a timer thread writes when the
@@ -82,6 +86,7 @@ struct Options {
   bool reopen = false;                // afterwards, connect once more and exchange
   bool loose = false;                 // a failed transfer is an outcome, not a fault
   int connect_threads = 8;
+  int disconnect_after_ms = 0;
 };
 
 // The stream of one direction of one connection: byte k is a byte of a
@@ -558,6 +563,59 @@ void run_wait(const Options& o, Tick& tick, int listener) {
   if (longest > o.tick_ms + 50) fail("a wait ran past its time-out: " + std::to_string(longest) + " ms");
 }
 
+// A blocking receive and a blocking send on one connection, each on its own
+// thread, ended by zorv_disconnect from the main thread: how long each took
+// to return after it, and with what.
+void run_blocking(const Options& o) {
+  int h = zorv_connect(o.address.c_str(), o.port);
+  if (h <= 0) fail("zorv_connect gave " + std::to_string(h));
+  uint32_t name = 0;  // connection 0, as the exchange expects
+  if (zorv_send_msg(&name, 4, h) != 4) fail("the connection could not name itself");
+  std::atomic<bool> disconnected{false};
+  Clock::time_point disconnected_at;
+  struct Ended {
+    int result = 0;
+    double after_ms = -1;  // after the disconnect; negative if before it
+  } received, sent;
+  auto finish = [&](Ended& e, int result) {
+    e.result = result;
+    e.after_ms = disconnected ? ms_since(disconnected_at) : -1;
+  };
+  std::thread receiver([&] {
+    std::vector<char> buf(16384);
+    int n;
+    while ((n = zorv_recv_msg(buf.data(), static_cast<int>(buf.size()), h)) > 0) {
+    }
+    finish(received, n);
+  });
+  std::thread sender([&] {
+    Stream out;
+    out.seed = seed_of(0, true);
+    std::vector<unsigned char> buf(16384);
+    int n;
+    do {
+      out.fill(buf.data(), static_cast<int>(buf.size()));
+      n = zorv_send_msg(buf.data(), static_cast<int>(buf.size()), h);
+      if (n > 0) out.advance(buf.data(), n);
+    } while (n > 0);
+    finish(sent, n);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(o.disconnect_after_ms));
+  disconnected_at = Clock::now();
+  disconnected = true;
+  int closed = zorv_disconnect(h);
+  double disconnect_ms = ms_since(disconnected_at);
+  receiver.join();
+  sender.join();
+  std::printf(
+      "disconnect=%d\ndisconnect_ms=%.0f\nrecv_result=%d\nrecv_after_ms=%.0f\nsend_result=%d\nsend_after_ms=%.0f\n",
+      closed, disconnect_ms, received.result, received.after_ms, sent.result, sent.after_ms);
+  if (closed != 0) fail("zorv_disconnect gave " + std::to_string(closed));
+  if (received.after_ms < 0 || sent.after_ms < 0) fail("a call ended before the disconnect");
+  if (received.result != -10) fail("the blocked receive gave " + std::to_string(received.result));
+  if (sent.result != -11) fail("the blocked send gave " + std::to_string(sent.result));
+}
+
 bool parse(int argc, char** argv, Options& o) {
   if (argc < 5) return false;
   std::string role = argv[1];
@@ -573,6 +631,11 @@ bool parse(int argc, char** argv, Options& o) {
     o.bytes = std::atoll(argv[6]);
     i = 7;
     if (o.conns < 1 || o.conns > 1000 || o.bytes < 1) return false;
+  } else if (o.mode == "blocking") {
+    if (argc < 6 || o.serve) return false;
+    o.disconnect_after_ms = std::atoi(argv[5]);
+    i = 6;
+    if (o.disconnect_after_ms < 1) return false;
   } else if (o.mode != "wait") {
     return false;
   }
@@ -607,7 +670,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: netfault_peer serve|dial ADDRESS PORT exchange CONNS BYTES [--tick-ms MS] [--stall-s S]\n"
                  "         [--limit-s S] [--stop-reading-after BYTES] [--connect-threads N] [--reopen] [--loose]\n"
-                 "       netfault_peer serve|dial ADDRESS PORT wait [--tick-ms MS]\n");
+                 "       netfault_peer serve|dial ADDRESS PORT wait [--tick-ms MS]\n"
+                 "       netfault_peer dial ADDRESS PORT blocking MS\n");
     return 2;
   }
   std::thread([limit = o.limit_s] {
@@ -625,6 +689,8 @@ int main(int argc, char** argv) {
 
   if (o.mode == "wait") {
     run_wait(o, tick, listener);
+  } else if (o.mode == "blocking") {
+    run_blocking(o);
   } else {
     run_exchange(o, tick, listener);
     if (o.reopen) {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A network of two test hosts inside this machine, sourced by netfault.sh.
 #
 # Every case has its own lab named after it: namespaces znf-CASE-net (the
