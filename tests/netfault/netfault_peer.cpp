@@ -243,6 +243,7 @@ struct Report {
   std::string failed_in;
   long long failed_at_ms = 0;
   int next_recv = 0;
+  long long drained = 0;  // bytes received after the first failure
 };
 
 class Exchange {
@@ -273,9 +274,12 @@ class Exchange {
       report_.waits++;
       report_.longest_wait_ms = std::max(report_.longest_wait_ms, w.ms);
       long long before = report_.moved;
-      for (int h : w.writes) write_some(by_handle(h));
-      for (int h : w.reads) read_some(by_handle(h));
-      if (report_.first_failure) break;
+      for (size_t i = 0; i < w.writes.size() && !report_.first_failure; ++i) write_some(by_handle(w.writes[i]));
+      for (size_t i = 0; i < w.reads.size() && !report_.first_failure; ++i) read_some(by_handle(w.reads[i]));
+      if (report_.first_failure) {
+        drain(*failed_conn_);
+        break;
+      }
       if (report_.moved != before) last_progress = Clock::now();
       if (ms_since(last_progress) > o_.stall_s * 1000.0) {
         report_.outcome = "stalled";
@@ -403,9 +407,27 @@ class Exchange {
     report_.first_failure = code;
     report_.failed_in = call;
     report_.failed_at_ms = wall_ms();
-    char buf[16];
-    report_.next_recv = zorv_recv_msg(buf, sizeof buf, c.handle);
     report_.outcome = "failed";
+    failed_conn_ = &c;
+  }
+
+  // After a failure the bytes the peer sent before it went still arrive, in
+  // order, and then the receive fails: its result is next_recv.
+  void drain(Conn& c) {
+    auto start_time = Clock::now();
+    int n = 1;
+    while (ms_since(start_time) < o_.stall_s * 1000.0) {
+      n = read_some(c);
+      if (n == -13) {
+        Wait w;
+        w.reads.push_back(c.handle);
+        wait_once(tick_, o_.tick_ms, w);
+        continue;
+      }
+      if (n <= 0) break;
+      report_.drained += n;
+    }
+    report_.next_recv = n;
   }
 
   template <class F>
@@ -433,11 +455,12 @@ class Exchange {
     report_.moved += sent;
   }
 
-  void read_some(Conn& c) {
+  // The result of the receive: a byte count, 0 (only after a failure), -13 or a failure.
+  int read_some(Conn& c) {
     if (o_.serve && c.index < 0) {
       int n = timed([&] { return zorv_recv_msg(c.head + c.head_have, 4 - c.head_have, c.handle); });
-      if (n < 0 && n != -13) return failed(c, "recv", n);
-      if (n == 0) fail("a connection closed before it named itself");
+      if (n < 0 && n != -13) failed(c, "recv", n);
+      if (n == 0 && !report_.first_failure) fail("a connection closed before it named itself");
       if (n > 0 && (c.head_have += n) == 4) {
         int index = c.head[0] | c.head[1] << 8 | c.head[2] << 16 | c.head[3] << 24;
         if (index < 0 || index >= o_.conns) fail("a connection named itself " + std::to_string(index));
@@ -445,34 +468,55 @@ class Exchange {
           if (other.index == index) fail("two connections named themselves " + std::to_string(index));
         start(c, index);
       }
-      return;
+      return n;
     }
     unsigned char buf[16384];
-    long long want = o_.bytes - c.in.offset;
+    long long want = std::max(1LL, o_.bytes - c.in.offset);
     int n =
         timed([&] { return zorv_recv_msg(buf, static_cast<int>(std::min<long long>(sizeof buf, want)), c.handle); });
-    if (n == -13) return;  // the wait saw data that a later read had already taken
-    if (n < 0) return failed(c, "recv", n);
+    if (n == -13) return n;  // the wait saw data that a later read had already taken
+    if (n < 0) {
+      failed(c, "recv", n);
+      return n;
+    }
+    if (n == 0 && report_.first_failure) return 0;
     if (n == 0)
       fail("connection " + std::to_string(c.index) + " ended after " + std::to_string(c.in.offset) + " bytes");
     long long bad = c.in.mismatch(buf, n);
-    if (bad >= 0) fail("connection " + std::to_string(c.index) + ": byte " + std::to_string(bad) + " is wrong");
+    if (bad >= 0) {
+      long long k = bad - c.in.offset;
+      char what[160];
+      std::snprintf(what, sizeof what,
+                    "connection %d: byte %lld is %02x, not %02x (byte %lld of a read of %d), at %lld ms", c.index, bad,
+                    buf[k], c.in.at(bad), k, n, wall_ms());
+      // Where in the stream the wrong bytes belong: a shift tells lost or repeated bytes.
+      long long found = -1;
+      for (long long at = std::max(0LL, bad - (8 << 20)); at < bad + (8 << 20) && found < 0; ++at) {
+        int m = 0;
+        while (m < 16 && k + m < n && c.in.at(at + m) == buf[k + m]) ++m;
+        if (m == 16 || (m > 0 && k + m == n)) found = at;
+      }
+      fail(std::string(what) +
+           (found >= 0 ? ", from stream offset " + std::to_string(found) : ", from no offset near"));
+    }
     c.in.advance(buf, n);
     report_.moved += n;
+    return n;
   }
 
   const Options& o_;
   Tick& tick_;
   std::vector<Conn> conns_;
   Report report_;
+  Conn* failed_conn_ = nullptr;
 };
 
 void print_report(const Report& r) {
   std::printf("outcome=%s\nwaits=%d\nlongest_wait_ms=%.1f\nlongest_call_ms=%.1f\nmoved=%lld\n", r.outcome.c_str(),
               r.waits, r.longest_wait_ms, r.longest_call_ms, r.moved);
   if (r.first_failure)
-    std::printf("first_failure=%s:%d\nfailed_at_ms=%lld\nnext_recv=%d\n", r.failed_in.c_str(), r.first_failure,
-                r.failed_at_ms, r.next_recv);
+    std::printf("first_failure=%s:%d\nfailed_at_ms=%lld\ndrained=%lld\nnext_recv=%d\n", r.failed_in.c_str(),
+                r.first_failure, r.failed_at_ms, r.drained, r.next_recv);
 }
 
 int listen_on(const Options& o) {

@@ -92,6 +92,14 @@ lab_up() {
     fi
     ip -n "$LAB_NS-net" link set "l$h" up
   done
+  # The hosts reach each other and nothing else: a route lookup (which sends
+  # nothing) for an address outside the lab must fail.
+  for h in a b; do
+    if ip -n "$(lab_host_ns $h)" route get 192.0.2.1 >/dev/null 2>&1; then
+      echo "netlab: host $h has a route out of the lab" >&2
+      return 1
+    fi
+  done
   # Static ARP entries: no lookup rides the delayed, lossy links.
   for h in a b; do
     o=b
