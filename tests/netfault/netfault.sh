@@ -35,7 +35,9 @@ B=$(lab_host_ip b)
 # 50 +- 15 ms on each host's link: 100 +- 30 ms from host to host.
 DELAY=50+15
 
-lab_init "$CASE"
+# ZORV_NETFAULT_LAB names the lab in place of the case (the teardown case
+# runs others in labs of its own).
+lab_init "${ZORV_NETFAULT_LAB:-$CASE}"
 trap lab_down EXIT
 trap 'exit 130' INT TERM
 
@@ -206,8 +208,40 @@ case_many() {
   check_exchange server dialler
 }
 
+# A run killed with SIGKILL leaves its lab behind; the next run in that lab
+# removes it first: the namespaces, the switches, wirefilters and peers go.
+case_teardown() {
+  child=$LAB-child
+  own=$LAB
+  lab_init "$child" # what an earlier, killed run of this case left
+  lab_down
+  lab_init "$own"
+  ZORV_NETFAULT_LAB=$child "$0" "$PEER" partition-heal >"$LAB_ROOT/$child.log" 2>&1 &
+  killed=$!
+  for _ in $(seq 100); do
+    [ -f "$LAB_ROOT/$child/peer-server.pid" ] && [ -f "$LAB_ROOT/$child/peer-dialler.pid" ] && break
+    sleep 0.1
+  done
+  kill -9 "$killed"
+  wait "$killed" 2>/dev/null || true
+  left=$(cat "$LAB_ROOT/$child"/*.pid 2>/dev/null | tr '\n' ' ')
+  for p in $left; do left="$left $( (pgrep -P "$p" || true) | tr "\n" " ")"; done
+  alive() { for p in $left; do lab_alive "$p" && echo "$p"; done; }
+  namespaces() { ip netns list 2>/dev/null | grep -c "^znf-$child-" || true; }
+  echo "left by the killed run: $(namespaces) namespaces, processes:"
+  for p in $(alive); do echo "  $p $(tr "\0" " " <"/proc/$p/cmdline")"; done
+  check "the killed run left its lab behind" [ "$(namespaces)" = 3 ]
+  check "and its processes (2 switches, 2 wirefilters with their shells and sleeps, 2 peers)" [ "$(alive | wc -l)" = 10 ]
+  ZORV_NETFAULT_LAB=$child "$0" "$PEER" wait >"$LAB_ROOT/$child.log" 2>&1
+  check "the next run in that lab passes" grep -q "every check held" "$LAB_ROOT/$child.log"
+  check "and leaves no namespace" [ "$(namespaces)" = 0 ]
+  check "no process of the killed run is left" [ -z "$(alive)" ]
+  check "nor the lab's folder" [ ! -e "$LAB_ROOT/$child" ]
+  rm -f "$LAB_ROOT/$child.log"
+}
+
 case $CASE in
-bulk | wait | many) "case_$CASE" ;;
+bulk | wait | many | teardown) "case_$CASE" ;;
 kill-killed) case_kill killed ;;
 kill-vanished) case_kill vanished ;;
 partition-heal) case_partition heal ;;
