@@ -109,7 +109,8 @@ case_wait() {
   check "a one-way trip takes at least 70 ms" ge "$(lab_value dialler rtt_ms | cut -d/ -f1)" 140
 }
 
-# A 20 s cut 3 s into a transfer. heal: the hosts keep retrying, and after
+# A 20 s cut 3 s into a transfer of 12 MiB each way over 4 connections, sent
+# at 2 MiB/s so that the cut comes in its middle. heal: the hosts keep retrying, and after
 # the link heals the transfer completes. giveup: the hosts give a connection
 # up after 4 retransmissions (about 6 s), so its calls fail (-10/-11). Either
 # way no wait runs past its 100 ms time-out, no call blocks, and a new
@@ -123,8 +124,8 @@ case_partition() {
   fi
   loose=
   [ "$variant" = heal ] || loose=--loose
-  lab_peer server b serve "$B" $PORT exchange 4 8388608 --stall-s 90 --limit-s 300 --reopen $loose
-  lab_peer dialler a dial "$B" $PORT exchange 4 8388608 --stall-s 90 --limit-s 300 --reopen $loose
+  lab_peer server b serve "$B" $PORT exchange 4 3145728 --rate 2097152 --stall-s 90 --limit-s 300 --reopen $loose
+  lab_peer dialler a dial "$B" $PORT exchange 4 3145728 --rate 2097152 --stall-s 90 --limit-s 300 --reopen $loose
   sleep 3
   lab_cut
   sleep 20
@@ -148,7 +149,9 @@ case_partition() {
 
 # A blocking receive and a blocking send stuck on a cut link, ended by
 # zorv_disconnect from another thread 3 s into the cut: both return (-10,
-# -11) at once. After the link heals the server meets the closed connection.
+# -11) at once. After the link heals the server meets the closed connection:
+# the rest of what the dialler's sends had queued and the end of the stream,
+# or a reset.
 case_partition_blocking() {
   lab_up "$DELAY"
   lab_peer server b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
@@ -164,7 +167,7 @@ case_partition_blocking() {
   check "the disconnect returned within 1.5 s" le "$(lab_value dialler disconnect_ms)" 1500
   check "the blocked receive ended within 1.5 s of it" le "$(lab_value dialler recv_after_ms)" 1500
   check "the blocked send ended within 1.5 s of it" le "$(lab_value dialler send_after_ms)" 1500
-  check "the server's transfer failed once the link was back" [ "$(lab_value server outcome)" = failed ]
+  check "the server's transfer ended once the link was back" grep -Eqx 'outcome=(failed|closed)' "$LAB_DIR/server.out"
 }
 
 # A peer killed mid-transfer with its namespace deleted: the survivor's next

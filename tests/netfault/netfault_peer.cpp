@@ -87,6 +87,7 @@ struct Options {
   bool loose = false;                 // a failed transfer is an outcome, not a fault
   int connect_threads = 8;
   int disconnect_after_ms = 0;
+  long long rate = 0;  // bytes a second over all connections; 0: as fast as they go
 };
 
 // The stream of one direction of one connection: byte k is a byte of a
@@ -269,17 +270,14 @@ class Exchange {
     while (!done()) {
       Wait w;
       pick(w, rotate++);
-      if (w.reads.empty() && w.writes.empty()) break;
       wait_once(tick_, o_.tick_ms, w);
       report_.waits++;
       report_.longest_wait_ms = std::max(report_.longest_wait_ms, w.ms);
       long long before = report_.moved;
-      for (size_t i = 0; i < w.writes.size() && !report_.first_failure; ++i) write_some(by_handle(w.writes[i]));
-      for (size_t i = 0; i < w.reads.size() && !report_.first_failure; ++i) read_some(by_handle(w.reads[i]));
-      if (report_.first_failure) {
-        drain(*failed_conn_);
-        break;
-      }
+      for (size_t i = 0; i < w.writes.size() && !stopped_; ++i) write_some(by_handle(w.writes[i]));
+      for (size_t i = 0; i < w.reads.size() && !stopped_; ++i) read_some(by_handle(w.reads[i]));
+      if (report_.first_failure) drain(*failed_conn_);
+      if (stopped_) break;
       if (report_.moved != before) last_progress = Clock::now();
       if (ms_since(last_progress) > o_.stall_s * 1000.0) {
         report_.outcome = "stalled";
@@ -391,9 +389,14 @@ class Exchange {
     for (int k = 0; k < n; ++k) {
       Conn& c = conns_[(k + rotate) % n];
       if (!reading_done(c) && w.reads.size() < 63) w.reads.push_back(c.handle);
-      if (c.index >= 0 && (c.out.offset < o_.bytes || head_pending(c)) && w.writes.size() < 64)
+      if (c.index >= 0 && (c.out.offset < o_.bytes || head_pending(c)) && w.writes.size() < 64 && may_send())
         w.writes.push_back(c.handle);
     }
+  }
+
+  // Under --rate the side sends no faster than that many bytes a second.
+  bool may_send() const {
+    return o_.rate <= 0 || static_cast<double>(sent_) < o_.rate * (ms_since(started_) / 1000.0 + 0.1);
   }
 
   Conn& by_handle(int h) {
@@ -409,6 +412,7 @@ class Exchange {
     report_.failed_at_ms = wall_ms();
     report_.outcome = "failed";
     failed_conn_ = &c;
+    stopped_ = true;
   }
 
   // After a failure the bytes the peer sent before it went still arrive, in
@@ -453,6 +457,7 @@ class Exchange {
     if (sent < 0) return failed(c, "send", sent);
     c.out.advance(buf, sent);
     report_.moved += sent;
+    sent_ += sent;
   }
 
   // The result of the receive: a byte count, 0 (only after a failure), -13 or a failure.
@@ -480,6 +485,11 @@ class Exchange {
       return n;
     }
     if (n == 0 && report_.first_failure) return 0;
+    if (n == 0 && o_.loose) {  // the peer closed before the end: an outcome, with every byte before it checked
+      report_.outcome = "closed";
+      stopped_ = true;
+      return 0;
+    }
     if (n == 0)
       fail("connection " + std::to_string(c.index) + " ended after " + std::to_string(c.in.offset) + " bytes");
     long long bad = c.in.mismatch(buf, n);
@@ -509,6 +519,9 @@ class Exchange {
   std::vector<Conn> conns_;
   Report report_;
   Conn* failed_conn_ = nullptr;
+  bool stopped_ = false;
+  long long sent_ = 0;  // a failure or an early close ends the transfer
+  Clock::time_point started_ = Clock::now();
 };
 
 void print_report(const Report& r) {
@@ -536,7 +549,7 @@ int run_exchange(const Options& o, Tick& tick, int listener) {
               static_cast<unsigned long long>(x.sent_sum()), static_cast<unsigned long long>(x.received_sum()));
   std::fflush(stdout);
   if (r.outcome == "complete" && !x.complete()) fail("the transfer ended early");
-  if (r.outcome == "stalled" && !o.loose) fail("the transfer stalled");
+  if ((r.outcome == "stalled" || r.outcome == "closed") && !o.loose) fail("the transfer " + r.outcome);
   if (r.outcome == "failed") {
     if (r.first_failure != (r.failed_in == "send" ? -11 : -10))
       fail(r.failed_in + " failed with " + std::to_string(r.first_failure));
@@ -694,6 +707,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.limit_s = static_cast<int>(value());
     else if (a == "--stop-reading-after")
       o.stop_reading_after = value();
+    else if (a == "--rate")
+      o.rate = value();
     else if (a == "--connect-threads")
       o.connect_threads = static_cast<int>(value());
     else if (a == "--reopen")
@@ -713,7 +728,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: netfault_peer serve|dial ADDRESS PORT exchange CONNS BYTES [--tick-ms MS] [--stall-s S]\n"
-                 "         [--limit-s S] [--stop-reading-after BYTES] [--connect-threads N] [--reopen] [--loose]\n"
+                 "         [--limit-s S] [--stop-reading-after BYTES] [--connect-threads N] [--rate BYTES] [--reopen] "
+                 "[--loose]\n"
                  "       netfault_peer serve|dial ADDRESS PORT wait [--tick-ms MS]\n"
                  "       netfault_peer dial ADDRESS PORT blocking MS\n");
     return 2;
