@@ -52,8 +52,10 @@ check() { # check WHAT CONDITION...
     fails=$((fails + 1))
   fi
 }
-le() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+# Comparisons of reported figures; a figure that is missing fails them.
+le() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
 ge() { le "$2" "$1"; }
+same() { [ -n "$1" ] && [ "$1" = "$2" ]; }
 
 passed() { # every named peer printed its final "pass"
   for n in "$@"; do grep -qx pass "$LAB_DIR/$n.out" || return 1; done
@@ -71,9 +73,9 @@ check_exchange() {
   server=$1 dialler=$2
   check "$server and $dialler pass" passed "$server" "$dialler"
   check "what $dialler sent is what $server received" \
-    [ "$(lab_value "$dialler" sent_sum)" = "$(lab_value "$server" received_sum)" ]
+    same "$(lab_value "$dialler" sent_sum)" "$(lab_value "$server" received_sum)"
   check "what $server sent is what $dialler received" \
-    [ "$(lab_value "$server" sent_sum)" = "$(lab_value "$dialler" received_sum)" ]
+    same "$(lab_value "$server" sent_sum)" "$(lab_value "$dialler" received_sum)"
 }
 
 # 16 MB each way over 16 connections through the readiness wait, 100 +- 30 ms
@@ -195,8 +197,11 @@ case_kill() {
   check "the survivor's transfer failed" [ "$(lab_value survivor outcome)" = failed ]
   check "its next receive failed with -10" [ "$(lab_value survivor next_recv)" = -10 ]
   failed_at=$(lab_value survivor failed_at_ms)
-  echo "the survivor failed $((failed_at - killed_at)) ms after the kill"
-  check "within 30 s of the kill" le $((failed_at - killed_at)) 30000
+  after=
+  [ -z "$failed_at" ] || after=$((failed_at - killed_at))
+  echo "the survivor failed ${after:-?} ms after the kill"
+  check "the failure came after the kill" le 0 "$after"
+  check "within 30 s of it" le "$after" 30000
 }
 
 # 200 connections 50 ms apart: all open, carry 4 KB each way, and close.
