@@ -12,7 +12,8 @@
 # isolation headers and a file:// page must say on the page what is wrong,
 # and (given ?frames=) report what was refused; the canvas must fit windows
 # smaller than the game and take whole device pixels at a display scale of
-# 150 %; a 500 ms task on the page's main thread must leave no gap in the
+# 150 %; the status line the demo draws onto the visible page must be in
+# every frame sampled while it runs; a 500 ms task on the page's main thread must leave no gap in the
 # sound the AudioWorklet reads (the main thread's reader shows one). With a
 # native demo given, a last load joins that demo, hosting headless, through
 # websockify on 127.0.0.1: both must have sent and received bytes. Every
@@ -203,6 +204,15 @@ for c in "${fits[@]}"; do
   [ "$verdict" = ok ] || fail "a ${size} window at scale $ratio shows the canvas badly: $verdict"
   echo "canvas in a $size window at display scale $ratio: game pixel $(get $n 'r["scale"] * r["ratio"]') device pixels"
 done
+
+# The status line the demo writes onto the visible page after each flip: in
+# every frame the page painted while the game ran, the line's box holds only
+# its white text on black, never the background or sprites it covers.
+n=$((n + 1))
+load $n "frames=120&sample=8,8,152,16"
+verdict=$(get $n '"ok" if len(r["samples"]) == 40 and all(s[2] == 0 and s[0] >= 100 for s in r["samples"]) else "%d of %d frames lack it, the first [white, black, other]: %s" % (sum(s[2] > 0 or s[0] < 100 for s in r["samples"]), len(r["samples"]), r["samples"][:4])')
+[ "$verdict" = ok ] || fail "the status line is missing from frames painted mid-run: $verdict"
+echo "status line on the canvas in all 40 frames sampled mid-run"
 
 # A 500 ms task on the page's main thread: reader|longest gap allowed in frames.
 stalls=("audioworklet|441" "scriptprocessor|")
