@@ -85,8 +85,11 @@ class Canvas : public Backend {
     });
     width_ = width;
     height_ = height;
+    // A picture of the last mode still unpainted is dropped with it.
     lock();
     picture_.assign(static_cast<size_t>(width) * height * 4, 0);
+    flipped_ = __atomic_load_n(&g_shared.written, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&g_shared.painted, flipped_, __ATOMIC_SEQ_CST);
     unlock();
     return MAIN_THREAD_EM_ASM_INT(
         {
