@@ -17,6 +17,24 @@
 #endif
 #endif
 
+/**
+ * @name Version
+ * The version of Zorv this header belongs to, the same in all four headers
+ * (the first one included defines them).
+ * @{
+ */
+#ifndef ZORV_VERSION_MAJOR
+/** Major version. */
+#define ZORV_VERSION_MAJOR 0
+/** Minor version: before 1.0 a new minor version may change the exports. */
+#define ZORV_VERSION_MINOR 1
+/** Patch version. */
+#define ZORV_VERSION_PATCH 0
+/** The version as text, "major.minor.patch". */
+#define ZORV_VERSION_STRING "0.1.0"
+#endif
+/** @} */
+
 /* Every export is declared noexcept for C++ callers: no exception ever leaves
    a Zorv call (out of memory is a result). */
 #ifndef ZORV_NOTHROW

@@ -1,7 +1,7 @@
 /* A game's first build against an installed Zorv: every header, one call
-   into each library. Prints "consumer: ok" and returns 0 when all four
-   libraries loaded and answered as documented; a wrong answer is printed
-   with its meaning. */
+   into each library. Prints "consumer: ok, Zorv <version of the headers>" and
+   returns 0 when all four libraries loaded and answered as documented; a wrong
+   answer is printed with its meaning. */
 #include <stdio.h>
 #include <zorv_net.h>
 #include <zorv_snd.h>
@@ -22,6 +22,6 @@ int main(void) {
   if (net != ZORV_NET_STARTED) failed |= 8, fprintf(stderr, "zorv_net_init: %s\n", zorv_net_status_text(net));
   if (net == ZORV_NET_STARTED) zorv_net_kill();
   if (graph == ZORV_GRAPH_DONE) zorv_graph_kill();
-  if (!failed) printf("consumer: ok\n");
+  if (!failed) printf("consumer: ok, Zorv %s\n", ZORV_VERSION_STRING);
   return failed;
 }
