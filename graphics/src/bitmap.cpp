@@ -324,7 +324,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   if (graph.depth == 0) {
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
-    graph.slots[h] = placeholder();
+    graph.slots[h].hold_nothing();
     fail.warn(__func__,
               "no display mode is set yet: handle %d for %s has no surface, so every blit of it fails; "
               "set the mode first",
@@ -344,13 +344,13 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d for %s refused: %s", in.width, in.rows, file_name,
                 ddraw_error(hr).text);
   }
-  graph.slots[h] = surface;
+  graph.slots[h].hold(surface);
   surface_written(h);
   hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
     surface->Release();  // the handle is not returned, so the slot goes back too
-    graph.slots[h] = nullptr;
+    graph.slots[h].free();
     return fail(__func__, kSurfaceFailed, "Lock of the new surface for %s refused: %s", file_name,
                 ddraw_error(hr).text);
   }
@@ -359,7 +359,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   surface->Unlock(nullptr);
   if (result < 0) {
     surface->Release();
-    graph.slots[h] = nullptr;
+    graph.slots[h].free();
   }
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = in.rows;

@@ -281,7 +281,7 @@ TEST_F(FakeGraph, WithoutADisplayLoadsHandOutPlaceholdersAndTheSizeAsRead) {
   EXPECT_EQ(h, -2);  // sign included
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), 2);
   EXPECT_TRUE(fake::calls().empty());
-  for (int i = 3; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
+  for (int i = 3; i < 512; ++i) zorv::graph.slots[i].hold_nothing();
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), ZORV_GRAPH_NO_FREE_SLOT);
 }
 

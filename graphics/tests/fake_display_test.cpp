@@ -187,7 +187,7 @@ TEST_F(FakeGraph, CreateVirtualDescribesAnOffscreenSystemMemorySurfaceAndClearsI
 }
 
 TEST_F(FakeGraph, ChecksComeInTheirOrder) {
-  for (int i = 1; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
+  for (int i = 1; i < 512; ++i) zorv::graph.slots[i].hold_nothing();
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), ZORV_GRAPH_NOT_INITIALISED);  // not initialised beats a full table
   EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_NOT_INITIALISED);
