@@ -38,8 +38,7 @@ TEST_F(FakeGraph, LoadImageConvertsEachPixelToTheDisplayLayout) {
   };
   for (const Conversion& c : cases) {
     SCOPED_TRACE(testing::Message() << c.depth << "/" << c.reported_bits << " " << std::hex << c.file_pixel);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     fake::set_reported_bit_count(c.reported_bits);
     display(64, 64, c.depth);
     std::string path = write_bmp("conv.bmp", image24({{c.file_pixel, 0}, {0, c.file_pixel}}));
@@ -73,8 +72,7 @@ TEST_F(FakeGraph, LoadImageMakesOneOffscreenSurfaceAndLocksItForWriting) {
 TEST_F(FakeGraph, RowsAreReadWithTheirStrideBottomRowFirst) {
   for (int width : {3, 4, 5}) {
     SCOPED_TRACE(width);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, 32);
     std::vector<std::vector<uint32_t>> rows(3, std::vector<uint32_t>(width));
     for (int y = 0; y < 3; ++y)
@@ -214,8 +212,7 @@ TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
       {"palette beyond the file", bmp::encode(short_palette)},
   };
   for (int depth : {0, 32}) {
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     if (depth) {
       display(64, 64, depth);
     } else {

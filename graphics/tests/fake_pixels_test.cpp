@@ -169,8 +169,7 @@ TEST_F(FakeGraph, KeyedCopiesFromARestoredBackBufferSeeItsNewPixels) {
 TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
   for (int depth : {8, 16, 24, 32}) {
     SCOPED_TRACE(depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, depth);
     ASSERT_EQ(zorv_graph_create_virtual(9, 5), 1);
     ASSERT_EQ(zorv_graph_create_virtual(9, 5), 2);
@@ -326,8 +325,7 @@ TEST_P(SameSurface, LocksOnceOverBothRectanglesAndCopiesAsThroughATemporary) {
   const Shift& s = GetParam();
   for (int depth : {16, 24, 32}) {
     SCOPED_TRACE(depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, depth);
     ASSERT_EQ(zorv_graph_create_virtual(12, 10), 1);
     fake::Pixels p = fake::surface_pixels("surface1");
@@ -370,8 +368,7 @@ TEST_F(FakeGraph, SetPixelWritesOnlyThePixelsBytes) {
   const PixelCase cases[] = {{8, {0xAB}}, {16, {0x44, 0x33}}, {24, {0x44, 0x33, 0x22}}, {32, {0x44, 0x33, 0x22, 0x11}}};
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, c.depth);
     ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
     fill("surface1", 0xAB);

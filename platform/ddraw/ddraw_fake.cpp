@@ -73,6 +73,7 @@ class FakeSurface final : public SurfaceDefaults {
     return left;
   }
   void drop_chain_ref() { refs_.drop(); }
+  bool live() const { return refs_.get() > 0; }
 
   HRESULT Blt(LPRECT dest_rect, LPDIRECTDRAWSURFACE source, LPRECT source_rect, DWORD flags, LPDDBLTFX fx) override {
     Call& c = record("Blt", name_);
@@ -308,6 +309,11 @@ Pixels surface_pixels(const std::string& object) {
   for (auto& s : surfaces)
     if (s->name() == object) return s->pixels();
   return Pixels{};
+}
+int live_surfaces() {
+  int n = 0;
+  for (const auto& s : surfaces) n += s->live();
+  return n;
 }
 void add_directdraw_refs(ULONG n) {
   if (directdraw) directdraw->add_refs(n);
