@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "state.h"
+#include "zorv_test_window.h"
 
 namespace fake = zorvfake::ddraw;
 
-inline zorv_window test_window() { return reinterpret_cast<zorv_window>(static_cast<std::uintptr_t>(0x1000)); }
+using zorvtest::test_window;
 
 class FakeGraph : public ::testing::Test {
  protected:
