@@ -58,12 +58,12 @@ TEST_F(FakeGraph, LoadImageMakesOneOffscreenSurfaceAndLocksItForWriting) {
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), 1);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.CreateSurface", "surface1.Lock", "surface1.Unlock"}));
   const auto& c = fake::calls();
-  EXPECT_EQ(c[0].flags, 0x7u);
-  EXPECT_EQ(c[0].caps, 0x840u);
+  EXPECT_EQ(c[0].flags, 0x7u);   // DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH
+  EXPECT_EQ(c[0].caps, 0x840u);  // DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN
   EXPECT_EQ(c[0].width, 3u);
   EXPECT_EQ(c[0].height, 2u);
   EXPECT_FALSE(c[1].has_rect);
-  EXPECT_EQ(c[1].flags, 0x21u);
+  EXPECT_EQ(c[1].flags, 0x21u);  // DDLOCK_WRITEONLY | DDLOCK_WAIT
   EXPECT_EQ(c[2].pointer, nullptr);
 }
 

@@ -51,7 +51,7 @@ TEST_F(FakeGraph, ScreenshotWritesTheHeadersAndLocksThePrimaryReadOnly) {
             expect_trace({"primary.Lock", "primary.Lock", "primary.Lock", "primary.Lock", "primary.Unlock"}));
   for (const auto& c : fake::calls_of("Lock")) {
     EXPECT_FALSE(c.has_rect);
-    EXPECT_EQ(c.flags, 0x10u);
+    EXPECT_EQ(c.flags, 0x10u);  // DDLOCK_READONLY
     EXPECT_EQ(c.record_size, sizeof(winplat::DDSURFACEDESC));
   }
   std::vector<uint8_t> f = bmp::read_file(path);

@@ -211,7 +211,7 @@ TEST_F(Platform, LockReportsTheRectanglesTopLeftAndTheWholeSurface) {
     EXPECT_EQ(whole.lPitch, static_cast<LONG>(64 * bpp / 8));
     EXPECT_EQ(whole.dwWidth, 64u);
     EXPECT_EQ(whole.dwHeight, 64u);
-    EXPECT_EQ(whole.dwFlags, 0x100Fu);
+    EXPECT_EQ(whole.dwFlags, 0x100Fu);  // DDSD_PIXELFORMAT | DDSD_PITCH | DDSD_WIDTH | DDSD_HEIGHT | DDSD_CAPS
     for (long i = 0; i < whole.lPitch * 64; ++i) ASSERT_EQ(static_cast<uint8_t*>(whole.lpSurface)[i], 0);
     EXPECT_EQ(s->Unlock(nullptr), DD_OK);
     RECT r{8, 4, 24, 12};
