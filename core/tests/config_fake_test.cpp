@@ -49,7 +49,7 @@ TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
   EXPECT_EQ(create.path, "Software\\Game\\Profiles");
   EXPECT_EQ(create.size, 0u);  // reserved
   EXPECT_TRUE(create.class_null);
-  EXPECT_EQ(create.options, 0u);  // REG_OPTION_NON_VOLATILE
+  EXPECT_EQ(create.options, 0u);    // REG_OPTION_NON_VOLATILE
   EXPECT_EQ(create.sam, 0xF003Fu);  // KEY_ALL_ACCESS
   EXPECT_TRUE(create.security_null);
   EXPECT_EQ(fake::calls()[2].type, 1u);  // REG_SZ
