@@ -3,7 +3,7 @@
 # the demo: in a window when a display is reachable, otherwise headless for
 # 300 frames. Either way it ends with a screenshot file and a summary line.
 # Extra arguments go to the demo (--frames N, --host PORT, --join ADDRESS:PORT).
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -3,7 +3,7 @@
 # DIR/html/index.html (DIR defaults to build-docs). Fails on any doxygen
 # warning (an undocumented export, parameter or result among them) and on a
 # name of an export list (*/exports.txt) that the reference does not document.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build-docs}
 mkdir -p "$out"
@@ -16,9 +16,9 @@ ZORV_DOCS_OUT=$out ZORV_VERSION=$version doxygen docs/reference/Doxyfile
 # every group page is undocumented or hidden from doxygen.
 missing=
 for list in core/exports.txt graphics/exports.txt sound/exports.txt network/exports.txt; do
-  for name in $(cat "$list"); do
+  while read -r name; do
     grep -qs "<name>$name</name>" "$out"/xml/group__*.xml || missing="$missing $name"
-  done
+  done <"$list"
 done
 if [ -n "$missing" ]; then
   echo "docs.sh: exports missing from the reference:$missing" >&2

@@ -8,7 +8,8 @@
 # benchmarks' results with python3, which also writes the fuzz seed corpora;
 # the fuzzers (scripts/fuzz.sh) are built by clang with libclang-rt's
 # libFuzzer, and llvm symbolizes their reports.
-set -e
+set -eu
+# shellcheck source=scripts/apt-missing.sh
 . "$(dirname "$0")/apt-missing.sh"
 
 PACKAGES="
@@ -21,7 +22,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
 googletest
 xvfb xauth x11-apps xdotool faketime
-clang-format
+clang-format shellcheck
 doxygen
 python3 clang libclang-rt-14-dev llvm
 "

@@ -8,7 +8,8 @@
 # source; gcc, make and tcl make SQLite's single-file build). The tests take
 # GoogleTest from Debian's googletest sources, serve the page with python3 and
 # compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
-set -e
+set -eu
+# shellcheck source=scripts/apt-missing.sh
 . "$(dirname "$0")/apt-missing.sh"
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
@@ -53,6 +54,7 @@ done
 
 # SQLite's tree makes its single-file build (sqlite3.c, sqlite3.h) with the
 # host's compiler and tclsh; emcc then compiles that one file.
+# shellcheck disable=SC2012 # Debian names the folder sqlite3-<version>: no spaces
 sqlite=$(ls -d "$SRC"/sqlite3-*/ | head -n 1)
 if [ ! -f "$sqlite/amalgamation/sqlite3.c" ]; then
   $SUDO sh -c "mkdir -p '$sqlite/amalgamation' && cd '$sqlite/amalgamation' && ../configure -q >/dev/null && make -s sqlite3.c >/dev/null"

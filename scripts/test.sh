@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs whatever is missing (apt-get; needs root or sudo), builds the four
 # libraries with their tests, and runs every test.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

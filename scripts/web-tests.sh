@@ -5,7 +5,7 @@
 # headless Chromium, joining the Linux build's demo (build/demo/zorv_demo,
 # made by ./scripts/test.sh) through websockify when that is there. Extra
 # arguments go to ctest.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-W}
 [ $# -gt 0 ] && shift
