@@ -24,6 +24,7 @@ function(zorv_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/include
     ${PROJECT_SOURCE_DIR}/platform/include)
   target_include_directories(${name}_impl PRIVATE ${PROJECT_SOURCE_DIR}/common)
+  target_compile_options(${name}_impl PRIVATE ${ZORV_OWN_WARNINGS})
   if(WIN32)
     target_compile_definitions(${name}_impl PUBLIC "${Z_API}=__declspec(dllexport)")
   else()

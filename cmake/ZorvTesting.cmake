@@ -30,14 +30,20 @@ endif()
 #   NO_MAIN: the sources bring their own main()
 #   RUN_APART: cases that need a set-up of their own and have their own
 #     add_test; on Linux they are not discovered as well (each would only skip)
+# Labels say what a suite runs over: fake (a library over the scripted
+# platform), integration (a library through its public header over the
+# stand-in or the system), standin (the stand-in's own code), platform (the
+# platform's answers); and browser, a suite of the browser leg (the library
+# suites the browser build makes and runs under node, as natively, and the
+# demo in headless Chromium).
 function(zorv_test name)
   cmake_parse_arguments(Z "NO_MAIN" "RUN_APART" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT ZORV_HAVE_GTEST)
     return()
   endif()
-  # In the browser build only the libraries over their stand-in are tested:
-  # the fakes' suites test the same code as the native build does.
-  if(EMSCRIPTEN AND NOT "integration" IN_LIST Z_LABELS)
+  # The fakes' suites test the same code in the browser as natively: only the
+  # suites over the stand-in are built there.
+  if(EMSCRIPTEN AND NOT "browser" IN_LIST Z_LABELS)
     return()
   endif()
   add_executable(${name} ${Z_SOURCES})

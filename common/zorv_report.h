@@ -20,17 +20,13 @@ namespace zorv {
 // Sends head followed by the cause to the debug channel. The thread's last
 // error survives it: a caller may still ask the platform.
 inline void send_line(const char* head, const char* format, va_list causes) {
-#ifdef _WIN32
   const DWORD last_error = GetLastError();
-#endif
   char text[512];
   int used = std::snprintf(text, sizeof text, "%s", head);
   if (used > 0 && static_cast<size_t>(used) < sizeof text)
     std::vsnprintf(text + used, sizeof text - static_cast<size_t>(used), format, causes);
   OutputDebugStringA(text);
-#ifdef _WIN32
   SetLastError(last_error);
-#endif
 }
 
 // "<area>: <where> <result>: <cause>"

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the install scripts: installs, with apt-get, those of the named
 # Debian packages that are not installed yet (as root, or through sudo).
 #
@@ -35,6 +36,7 @@ install_missing() {
   [ -n "$missing" ] || return 0
   echo "installing:$missing"
   as_root apt-get update -q
+  # shellcheck disable=SC2086 # the option and the package names are separate words
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o Dpkg::Use-Pty=0 -o DPkg::Lock::Timeout=600 \
     $recommends $missing
 }

@@ -17,7 +17,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-cpus= runs=1 reps=9 baseline=ff60e64 filter=. out=build-bench/results
+cpus='' runs=1 reps=9 baseline=ff60e64 filter=. out=build-bench/results
 while [ $# -gt 0 ]; do
   case $1 in
     --cpus) cpus=$2; shift 2 ;;

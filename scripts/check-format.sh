@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fails, naming them, when tracked C or C++ files differ from what
 # clang-format makes of them with the root .clang-format.
-cd "$(dirname "$0")/.."
+set -eu
+cd "$(dirname "$0")/.." || exit 1
 bad=$(git ls-files '*.c' '*.cpp' '*.h' | while read -r f; do
   clang-format --style=file "$f" | cmp -s - "$f" || echo "$f"
 done)

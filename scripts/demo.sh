@@ -5,7 +5,7 @@
 # otherwise headless for 300 frames. Either way it ends with a screenshot file
 # and a summary line. Extra arguments go to the demo (--frames N, --host PORT,
 # --join ADDRESS:PORT).
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --demo
 cmake -S . -B build-demo -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TESTS=OFF -DZORV_EXAMPLES=OFF >/dev/null

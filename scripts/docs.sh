@@ -6,7 +6,7 @@
 # on an entry that is not whole: no results, no platform calls or a call its
 # library does not make, a group without its #include line or example, an
 # export missing from docs/cheatsheet.md.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 out=${1:-build-docs}
 mkdir -p "$out"

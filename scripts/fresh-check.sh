@@ -32,7 +32,7 @@ machine_mirror() {
   done
 }
 mirror=${ZORV_FRESH_MIRROR:-$(machine_mirror)}
-keep= rebuild= with=()
+keep='' rebuild='' with=()
 while [ $# -gt 0 ]; do
   case $1 in
     --keep) keep=1 ;;
@@ -76,6 +76,7 @@ fi
 
 chroot_dir=$(mktemp -d "${TMPDIR:-/var/tmp}/zorv-fresh.XXXXXX")
 mounted=()
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   set +e
   # Whatever the command left running inside (an X server, a Wine server) holds the mounts.

@@ -7,7 +7,7 @@
 # written to build-fuzz/tests/fuzz/findings/<harness>/ (copy it into
 # tests/fuzz/regressions/<harness>/). Exits non-zero when any fuzzer failed.
 # ZORV_FUZZ_KEEP_GOING=1: record every failure and go on to the end (fork mode).
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
@@ -19,10 +19,11 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 # Only the harnesses: they link the library objects statically.
 targets=
 for h in $harnesses; do targets="$targets zorv_fuzz_$h"; done
+# shellcheck disable=SC2086 # one word a target
 cmake --build "$build" --target $targets
 
 # The harnesses' scratch files: in memory where there is a tmpfs.
-if [ -z "$TMPDIR" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then TMPDIR=/dev/shm; export TMPDIR; fi
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then TMPDIR=/dev/shm; export TMPDIR; fi
 keep_going=
 [ "${ZORV_FUZZ_KEEP_GOING:-0}" = 1 ] && keep_going="-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1"
 
@@ -36,13 +37,15 @@ for h in $harnesses; do
   # 64 KiB) is a failure.
   timeout=10
   [ "$h" = wav ] && timeout=1
-  "$dir/zorv_fuzz_$h" -max_total_time="$seconds" -timeout=$timeout -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  # shellcheck disable=SC2086 # keep_going is empty or several options
+  "$dir/zorv_fuzz_$h" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -max_len=65536 -dict="$src/dict/$h.dict" -artifact_prefix="$dir/findings/$h/" -print_final_stats=1 \
     $keep_going "$dir/work/$h" "$dir/corpus/$h" "$src/regressions/$h" >"$dir/fuzz-$h.log" 2>&1 &
   pids="$pids $!"
 done
 
 status=0
+# shellcheck disable=SC2086 # one word a process
 set -- $pids
 for h in $harnesses; do
   pid=$1

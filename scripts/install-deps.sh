@@ -14,7 +14,8 @@
 # The network fault tests (tests/netfault/) make namespaces with iproute2, set
 # their TCP limits with procps' sysctl, delay links with vde_switch and
 # wirefilter and drop packets with nftables.
-set -e
+set -eu
+# shellcheck source=scripts/apt-missing.sh
 . "$(dirname "$0")/apt-missing.sh"
 
 DEMO="cmake ninja-build g++ pkg-config libsqlite3-dev libsdl2-dev libsamplerate0-dev"
@@ -28,7 +29,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
 googletest
 xvfb xauth x11-apps xdotool faketime
-clang-format
+clang-format shellcheck
 doxygen
 python3 clang libclang-rt-14-dev llvm
 iproute2 procps vde-switch vde-wirefilter nftables

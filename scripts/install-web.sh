@@ -10,7 +10,8 @@
 # compare pictures with ImageMagick; the web package test reads the installed
 # .pc files with pkg-config. Needs root (or sudo) when something is missing;
 # without either it says what to run as root. Safe to run again.
-set -e
+set -eu
+# shellcheck source=scripts/apt-missing.sh
 . "$(dirname "$0")/apt-missing.sh"
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
@@ -55,6 +56,7 @@ done
 
 # SQLite's tree makes its single-file build (sqlite3.c, sqlite3.h) with the
 # host's compiler and tclsh; emcc then compiles that one file.
+# shellcheck disable=SC2012 # Debian names the folder sqlite3-<version>: no spaces
 sqlite=$(ls -d "$SRC"/sqlite3-*/ | head -n 1)
 if [ ! -f "$sqlite/amalgamation/sqlite3.c" ]; then
   as_root sh -c "mkdir -p '$sqlite/amalgamation' && cd '$sqlite/amalgamation' && ../configure -q >/dev/null && make -s sqlite3.c >/dev/null"

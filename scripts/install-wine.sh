@@ -9,7 +9,8 @@
 # Wine's recommended libraries come along on purpose: its X driver loads
 # XRandR/XRender/Xinerama and OpenGL at run time, GDI wants the fonts, and the
 # DirectDraw and GDI answers the stand-in follows were measured that way.
-set -e
+set -eu
+# shellcheck source=scripts/apt-missing.sh
 . "$(dirname "$0")/apt-missing.sh"
 
 PACKAGES="

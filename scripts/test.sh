@@ -3,7 +3,7 @@
 # run as root without them), builds the four libraries with their tests, and
 # runs every test. Ends with one line: what passed, or what failed and how to
 # see it, and what to run next.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 # ZORV_TESTS=ON whatever build/ was configured with before (the README's install

@@ -4,7 +4,7 @@
 # 127.0.0.1 with the headers shared memory needs. Prints the address to open;
 # demo.html?frames=N draws N frames and POSTs its report, written into
 # W/reports/. PORT picks the port (default 8080). Stops on Ctrl-C.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-web.sh
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

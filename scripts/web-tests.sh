@@ -6,7 +6,7 @@
 # made by ./scripts/test.sh) through websockify when that is there. ZORV_JOBS
 # is the parallel jobs of the build and the tests (default: every core). Extra
 # arguments go to ctest.
-set -e
+set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-W}
 [ $# -gt 0 ] && shift

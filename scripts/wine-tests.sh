@@ -43,6 +43,7 @@ done
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zorv-wine.XXXXXX")
 xvfb_pid=
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   set +e
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
@@ -101,7 +102,8 @@ fresh_prefix() {
   local width=$1
   export WINEPREFIX=$tmp/prefix-$width WINEARCH=$width WINEDEBUG=-all
   # The loader wine-run.sh starts each test with.
-  export ZORV_WINE=$(loader_of "$width")
+  ZORV_WINE=$(loader_of "$width")
+  export ZORV_WINE
   # No Mono or Gecko installer prompts; nothing here needs .NET or HTML.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   echo "== $width: fresh Wine prefix ($("$ZORV_WINE" --version))"
@@ -125,7 +127,7 @@ run_tests() {
   local width=$1 dir=$build/$1 log=$tmp/ctest-$1.log rc
   shift
   # The DLLs sit beside their own targets; Wine searches WINEPATH for them.
-  local winepath= d
+  local winepath='' d
   while read -r d; do
     winepath+="${winepath:+;}Z:${d//\//\\}"
   done < <(find "$dir" -name '*.dll' -not -path '*/CMakeFiles/*' -printf '%h\n' | sort -u)
@@ -148,7 +150,7 @@ run_tests() {
     while read -r total failed; do echo "$width: $((total - failed)) passed, $failed failed"; done >>"$tmp/summary"
   wineserver -k 2>/dev/null || true
   unset WINEPREFIX
-  return $rc
+  return "$rc"
 }
 
 quiet_home

@@ -30,7 +30,7 @@ TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
   EXPECT_EQ(open.key, HKEY_CURRENT_USER);
   EXPECT_EQ(open.path, "Software\\Game");
   EXPECT_EQ(open.options, 0u);
-  EXPECT_EQ(open.sam, 0xF003Fu);
+  EXPECT_EQ(open.sam, 0xF003Fu);  // KEY_ALL_ACCESS
   const auto& set = fake::calls()[1];
   EXPECT_EQ(set.key, fake::fake_key());
   EXPECT_EQ(set.path, "Volume");
@@ -49,8 +49,8 @@ TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
   EXPECT_EQ(create.path, "Software\\Game\\Profiles");
   EXPECT_EQ(create.size, 0u);  // reserved
   EXPECT_TRUE(create.class_null);
-  EXPECT_EQ(create.options, 0u);  // REG_OPTION_NON_VOLATILE
-  EXPECT_EQ(create.sam, 0xF003Fu);
+  EXPECT_EQ(create.options, 0u);    // REG_OPTION_NON_VOLATILE
+  EXPECT_EQ(create.sam, 0xF003Fu);  // KEY_ALL_ACCESS
   EXPECT_TRUE(create.security_null);
   EXPECT_EQ(fake::calls()[2].type, 1u);  // REG_SZ
   EXPECT_EQ(fake::calls()[2].data, "Ann");

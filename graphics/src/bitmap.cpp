@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "bmp_format.h"
 #include "row_convert.h"
 #include "state.h"
 
@@ -14,13 +16,7 @@ namespace zorv {
 namespace {
 
 using namespace graph_status;
-
-constexpr long kHeaderBytes = 54;
-
-uint32_t u32_at(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
+using bmp::kHeaderBytes;
 
 struct BitmapInfo {
   long data_size;  // bytes from offset 54 to the end of the file
@@ -39,63 +35,84 @@ const char* kind_of(const unsigned char* start) {
   return "";
 }
 
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The file's size (-1 when it cannot be told) and its two headers; false,
+// with the reason, when they are not those of a BMP.
+bool read_headers(std::FILE* f, const char* file_name, long* size, unsigned char (&headers)[kHeaderBytes],
+                  Cause* fault) {
+  *size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+  if (*size - kHeaderBytes <= 0) {
+    describe(fault, "%s holds %ld bytes: a BMP has more than its 54 bytes of headers", file_name, *size);
+    return false;
+  }
+  const bool all_read = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(headers, 1, kHeaderBytes, f) == kHeaderBytes;
+  if (std::memcmp(headers + bmp::kSignature, bmp::kSignatureBytes, 2) != 0) {
+    describe(fault, "%s is no BMP: it starts with %02X %02X, not 42 4D (\"BM\")%s", file_name, headers[0], headers[1],
+             kind_of(headers));
+    return false;
+  }
+  if (!all_read) {
+    describe(fault, "reading the headers of %s failed", file_name);
+    return false;
+  }
+  return true;
+}
+
+BitmapInfo decode_headers(const unsigned char (&headers)[kHeaderBytes], long size) {
+  const unsigned char* info_header = headers + bmp::kFileHeaderBytes;
+  BitmapInfo info;
+  info.data_size = size - kHeaderBytes;
+  info.width = static_cast<int32_t>(bmp::u32_at(info_header + bmp::kWidth));
+  info.height = static_cast<int32_t>(bmp::u32_at(info_header + bmp::kHeight));
+  info.bit_count = bmp::u16_at(info_header + bmp::kBitCount);
+  info.pixel_offset = bmp::u32_at(headers + bmp::kPixelOffset);
+  info.info_size = bmp::u32_at(info_header + bmp::kInfoSize);
+  info.colours_used = bmp::u32_at(info_header + bmp::kColoursUsed);
+  info.compression = bmp::u32_at(info_header + bmp::kCompression);
+  return info;
+}
+
 // The bytes after the headers, in a block of the library's heap.
 unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
     return nullptr;
   }
-  std::FILE* f = std::fopen(file_name, "rb");
+  const File f(std::fopen(file_name, "rb"));
   if (!f) {
     describe(fault, "cannot open %s: %s", file_name, std::strerror(errno));
     return nullptr;
   }
-  unsigned char* buffer = nullptr;
-  unsigned char header[14] = {}, info_header[40] = {};
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  const bool headers_read = size - kHeaderBytes > 0 && std::fseek(f, 0, SEEK_SET) == 0 &&
-                            std::fread(header, 1, 14, f) == 14 && header[0] == 0x42 && header[1] == 0x4D &&
-                            std::fread(info_header, 1, 40, f) == 40;
-  if (!headers_read) {
-    if (size - kHeaderBytes <= 0)
-      describe(fault, "%s holds %ld bytes: a BMP has more than its 54 bytes of headers", file_name, size);
-    else if (header[0] != 0x42 || header[1] != 0x4D)
-      describe(fault, "%s is no BMP: it starts with %02X %02X, not 42 4D (\"BM\")%s", file_name, header[0], header[1],
-               kind_of(header));
-    else
-      describe(fault, "reading the headers of %s failed", file_name);
-  } else {
-    uint32_t bits = static_cast<uint32_t>(info_header[14] | info_header[15] << 8);
-    if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
-    if (bits == 24 || bits == 8) {
-      const size_t data = static_cast<size_t>(size - kHeaderBytes);
-      buffer = static_cast<unsigned char*>(std::malloc(data));
-      if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
-      if (buffer && std::fread(buffer, 1, data, f) != data) {
-        describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
-        std::free(buffer);
-        buffer = nullptr;
-      }
-      if (buffer) {
-        info->data_size = size - kHeaderBytes;
-        info->width = static_cast<int32_t>(u32_at(info_header + 4));
-        info->height = static_cast<int32_t>(u32_at(info_header + 8));
-        info->bit_count = bits;
-        info->pixel_offset = u32_at(header + 10);
-        info->info_size = u32_at(info_header);
-        info->colours_used = u32_at(info_header + 32);
-        info->compression = u32_at(info_header + 16);
-      }
-    }
+  unsigned char headers[kHeaderBytes] = {};
+  long size;
+  if (!read_headers(f.get(), file_name, &size, headers, fault)) return nullptr;
+  const BitmapInfo read = decode_headers(headers, size);
+  if (read.bit_count != 24 && read.bit_count != 8) {
+    describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, read.bit_count);
+    return nullptr;
   }
-  std::fclose(f);
+  const size_t data = static_cast<size_t>(read.data_size);
+  unsigned char* buffer = static_cast<unsigned char*>(std::malloc(data));
+  if (!buffer) {
+    describe(fault, "no memory for the %ld bytes of %s", read.data_size, file_name);
+    return nullptr;
+  }
+  if (std::fread(buffer, 1, data, f.get()) != data) {
+    describe(fault, "reading the %ld bytes after the headers of %s failed", read.data_size, file_name);
+    std::free(buffer);
+    return nullptr;
+  }
+  *info = read;
   return buffer;
 }
 
-// Where load_image finds the rows and, for 8-bit files, the palette; null
-// pixels when the file cannot hold what its header announces.
-struct Layout {
+// Where load_image finds the file's rows and, for 8-bit files, the palette.
+// Not the display's PixelLayout: this is the source side of a load.
+struct BitmapPixels {
   const unsigned char* pixels = nullptr;
   long stride = 0;
   int width = 0, rows = 0;
@@ -103,7 +120,9 @@ struct Layout {
   uint32_t palette[256] = {};  // 8-bit files: each entry as blue | green << 8 | red << 16
 };
 
-bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
+// The rows' place and size; false when the file cannot hold what its header
+// announces.
+bool find_rows(const unsigned char* data, const BitmapInfo& info, BitmapPixels* out, Cause* fault) {
   // Compressed data read as rows would give wrong pixels, not a picture.
   if (info.compression != 0) {
     const uint32_t named = sizeof kCompressionNames / sizeof kCompressionNames[0];
@@ -135,16 +154,21 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cau
              static_cast<long long>(offset));
     return false;
   }
-
   out->pixels = data + (offset - kHeaderBytes);
   out->stride = static_cast<long>(stride);
   out->width = info.width;
   out->rows = static_cast<int>(rows);
   out->top_down = info.height < 0;
-  if (info.bit_count != 8) return true;
+  return true;
+}
 
+// An 8-bit file's palette, after the info header; false when it is too long,
+// runs past the file's end, or a pixel names a colour it lacks.
+bool read_palette(const unsigned char* data, const BitmapInfo& info, BitmapPixels* out, Cause* fault) {
   const uint32_t count = info.colours_used == 0 ? 256 : info.colours_used;
-  const int64_t palette_at = 14 + static_cast<int64_t>(info.info_size < 40 ? 40 : info.info_size);
+  const int64_t palette_at =
+      bmp::kFileHeaderBytes +
+      static_cast<int64_t>(info.info_size < bmp::kInfoHeaderBytes ? bmp::kInfoHeaderBytes : info.info_size);
   if (count > 256) {
     describe(fault, "%u palette colours, at most 256", count);
     return false;
@@ -167,6 +191,10 @@ bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cau
   return true;
 }
 
+bool lay_out(const unsigned char* data, const BitmapInfo& info, BitmapPixels* out, Cause* fault) {
+  return find_rows(data, info, out, fault) && (info.bit_count != 8 || read_palette(data, info, out, fault));
+}
+
 template <int Bytes>
 void store(uint8_t* d, uint32_t v) {
   if (Bytes == 3) {
@@ -181,12 +209,12 @@ void store(uint8_t* d, uint32_t v) {
   }
 }
 
-const unsigned char* source_row(const Layout& in, int r) {
+const unsigned char* source_row(const BitmapPixels& in, int r) {
   return in.pixels + (in.top_down ? r : in.rows - 1 - r) * in.stride;
 }
 
 template <int Bytes, class Pixel>
-void convert_rows(const Layout& in, uint8_t* surface, long pitch, Pixel pixel) {
+void convert_rows(const BitmapPixels& in, uint8_t* surface, long pitch, Pixel pixel) {
   for (int r = 0; r < in.rows; ++r) {
     const unsigned char* row = source_row(in, r);
     uint8_t* d = surface + r * pitch;
@@ -196,14 +224,14 @@ void convert_rows(const Layout& in, uint8_t* surface, long pitch, Pixel pixel) {
 
 // 24-bit rows onto 24 bits in the usual layout: the file's bytes are the
 // display's, a row is one copy.
-void copy_rows(const Layout& in, uint8_t* surface, long pitch) {
+void copy_rows(const BitmapPixels& in, uint8_t* surface, long pitch) {
   for (int r = 0; r < in.rows; ++r)
     std::memcpy(surface + r * pitch, source_row(in, r), 3 * static_cast<size_t>(in.width));
 }
 
 // 24-bit rows onto 32 bits in the usual layout: each pixel its three bytes
 // and a zero.
-void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
+void rows_to_xrgb(const BitmapPixels& in, uint8_t* surface, long pitch) {
   const bool vector = vector_rows();
   for (int r = 0; r < in.rows; ++r) {
     if (vector)
@@ -214,7 +242,7 @@ void rows_to_xrgb(const Layout& in, uint8_t* surface, long pitch) {
 }
 
 // 24-bit rows onto 16 bits, in any layout.
-void rows_to_16(const Layout& in, uint8_t* surface, long pitch, const PixelLayout& l) {
+void rows_to_16(const BitmapPixels& in, uint8_t* surface, long pitch, const PixelLayout& l) {
   if (!vector_rows()) {
     const ChannelTables t(l, true);
     for (int r = 0; r < in.rows; ++r) bgr_to_16_plain(source_row(in, r), surface + r * pitch, in.width, t);
@@ -224,7 +252,7 @@ void rows_to_16(const Layout& in, uint8_t* surface, long pitch, const PixelLayou
 }
 
 template <int Bytes>
-void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long pitch, const ChannelTables& t) {
+void convert_depth(const BitmapPixels& in, uint32_t bit_count, uint8_t* surface, long pitch, const ChannelTables& t) {
   if (bit_count == 24) {
     convert_rows<Bytes>(in, surface, pitch, [&t](const unsigned char* row, int x) { return t(row + 3 * x); });
     return;
@@ -240,7 +268,7 @@ void convert_depth(const Layout& in, uint32_t bit_count, uint8_t* surface, long 
 }
 
 // Step 8 of loading: false at a depth with no conversion.
-bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) {
+bool convert(const BitmapPixels& in, uint32_t bit_count, uint8_t* pixels, long pitch) {
   const PixelLayout& l = graph.layout;
   const bool usual = l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0;
   switch (graph.depth) {
@@ -291,12 +319,12 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   const HeapBlock file_block(read_bitmap(file_name, &info, &fault));
   const unsigned char* buffer = file_block.get();
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
-  Layout in;
+  BitmapPixels in;
   if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
   if (graph.depth == 0) {
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
-    graph.slots[h] = placeholder();
+    graph.slots[h].hold_nothing();
     fail.warn(__func__,
               "no display mode is set yet: handle %d for %s has no surface, so every blit of it fails; "
               "set the mode first",
@@ -316,13 +344,13 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d for %s refused: %s", in.width, in.rows, file_name,
                 ddraw_error(hr).text);
   }
-  graph.slots[h] = surface;
+  graph.slots[h].hold(surface);
   surface_written(h);
   hr = surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) {
     store_error(hr);
     surface->Release();  // the handle is not returned, so the slot goes back too
-    graph.slots[h] = nullptr;
+    graph.slots[h].free();
     return fail(__func__, kSurfaceFailed, "Lock of the new surface for %s refused: %s", file_name,
                 ddraw_error(hr).text);
   }
@@ -331,7 +359,7 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
   surface->Unlock(nullptr);
   if (result < 0) {
     surface->Release();
-    graph.slots[h] = nullptr;
+    graph.slots[h].free();
   }
   if (width_out) *width_out = info.width;
   if (height_out) *height_out = in.rows;

@@ -17,7 +17,7 @@ GraphState graph;
 
 int find_free_slot() {
   for (int i = 1; i < kSlotCount; ++i)
-    if (graph.slots[i] == nullptr) return i;
+    if (graph.slots[i].is_free()) return i;
   return -1;
 }
 
@@ -25,7 +25,7 @@ int handle_refused(const char* where, const char* role, int handle) {
   if (!graph.initialised) return fail(where, kNotInitialised, "not initialised");
   if (handle < 0 || handle >= kSlotCount)
     return fail(where, kBadHandle, "%s handle %d outside 0..%d", role, handle, kSlotCount - 1);
-  if (graph.slots[handle] == nullptr) return fail(where, kBadHandle, "%s handle %d is free", role, handle);
+  if (graph.slots[handle].is_free()) return fail(where, kBadHandle, "%s handle %d is free", role, handle);
   if (!holds_surface(graph.slots[handle]))
     return fail(where, kBadHandle, "%s handle %d has no surface: it was made before any display mode", role, handle);
   return 0;
@@ -43,7 +43,7 @@ namespace {
 // Releases the flipping chain; the back buffer's reference is the one slot 0 holds.
 void release_chain() {
   if (holds_surface(graph.slots[0])) graph.slots[0]->Release();
-  graph.slots[0] = nullptr;
+  graph.slots[0].free();
   graph.back_buffer = nullptr;
   if (graph.primary) graph.primary->Release();
   graph.primary = nullptr;
@@ -55,7 +55,7 @@ extern "C" {
 
 ZORVGRAPH_API int zorv_graph_init(zorv_window window) noexcept {
   if (graph.initialised) return fail(__func__, kAlreadyInitialised, "already initialised");
-  for (auto& slot : graph.slots) slot = nullptr;
+  for (auto& slot : graph.slots) slot.free();
   if (window == nullptr) {
     graph.initialised = 1;
     return kDone;
@@ -123,7 +123,7 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) noexcept
   graph.depth = depth;
   graph.width = width;
   graph.height = height;
-  graph.slots[0] = back;
+  graph.slots[0].hold(back);
   surface_written(0);
   derive_pixel_layout();
   return kDone;
@@ -134,7 +134,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) noexcept {
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   if (graph.depth == 0) {
-    graph.slots[h] = placeholder();
+    graph.slots[h].hold_nothing();
     fail.warn(__func__,
               "no display mode is set yet: handle %d has no surface, so every blit of it fails; set the "
               "mode first",
@@ -152,7 +152,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) noexcept {
     store_error(hr);
     return fail(__func__, kSurfaceFailed, "CreateSurface of %dx%d refused: %s", width, height, ddraw_error(hr).text);
   }
-  graph.slots[h] = surface;
+  graph.slots[h].hold(surface);
   surface_written(h);
   clear_surface(surface, 0, width, height);
   return h;
@@ -175,7 +175,7 @@ ZORVGRAPH_API int zorv_graph_kill(void) noexcept {
   if (!graph.initialised || graph.depth == 0) return 0;
   for (auto& slot : graph.slots) {
     if (holds_surface(slot)) slot->Release();
-    slot = nullptr;  // placeholders go too: the table is empty after a kill
+    slot.free();  // slots with no surface go too: the table is empty after a kill
   }
   forget_runs();
   graph.back_buffer = nullptr;

@@ -3,19 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bmp_format.h"
 #include "state.h"
 
 namespace zorv {
 namespace {
-
-void put16(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void put32(unsigned char* p, uint32_t v) {
-  put16(p, v);
-  put16(p + 2, v >> 16);
-}
 
 // Collects the file's bytes and hands them to the stream in large writes; the
 // bytes are those of one write per pixel. Lives on the stack: no heap.
@@ -41,6 +33,9 @@ class Output {
   unsigned char buffer_[32768];
 };
 
+// One channel of a 16-bit pixel, where the display's layout puts it.
+uint32_t field(uint32_t pixel, int shift, int bits) { return widen((pixel >> shift) & ((1u << bits) - 1), bits); }
+
 void write_rows(Output& out, const uint8_t* base, long pitch, int width, int height, long stride) {
   const PixelLayout& l = graph.layout;
   const size_t filler = static_cast<size_t>(stride - 3L * width);
@@ -55,9 +50,9 @@ void write_rows(Output& out, const uint8_t* base, long pitch, int width, int hei
         case 16:
           for (int x = 0; x < n; ++x) {
             uint32_t p = static_cast<uint32_t>(s[2 * (x0 + x)] | s[2 * (x0 + x) + 1] << 8);
-            d[3 * x] = static_cast<unsigned char>(widen(p & 0x1F, l.blue_bits));
-            d[3 * x + 1] = static_cast<unsigned char>(widen((p >> l.blue_bits) & 0x3F, l.green_bits));
-            d[3 * x + 2] = static_cast<unsigned char>(widen((p >> (l.blue_bits + l.green_bits)) & 0x1F, l.red_bits));
+            d[3 * x] = static_cast<unsigned char>(field(p, l.blue_shift, l.blue_bits));
+            d[3 * x + 1] = static_cast<unsigned char>(field(p, l.green_shift, l.green_bits));
+            d[3 * x + 2] = static_cast<unsigned char>(field(p, l.red_shift, l.red_bits));
           }
           break;
         case 24:
@@ -91,17 +86,17 @@ extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) noexce
 
   const int w = graph.width, h = graph.height;
   const long stride = (3L * w + 3) / 4 * 4;
-  unsigned char file_header[14] = {0x42, 0x4D};
-  put32(file_header + 2, static_cast<uint32_t>(54 + stride * h));
-  put32(file_header + 10, 54);
-  unsigned char info_header[40] = {};
-  put32(info_header, 40);
-  put32(info_header + 4, static_cast<uint32_t>(w));
-  put32(info_header + 8, static_cast<uint32_t>(h));
-  put16(info_header + 12, 1);
-  put16(info_header + 14, 24);
-  bool failed = std::fwrite(file_header, sizeof file_header, 1, f) != 1;
-  failed |= std::fwrite(info_header, sizeof info_header, 1, f) != 1;
+  unsigned char headers[bmp::kHeaderBytes] = {};
+  std::memcpy(headers + bmp::kSignature, bmp::kSignatureBytes, sizeof bmp::kSignatureBytes);
+  bmp::put32(headers + bmp::kFileSize, static_cast<uint32_t>(bmp::kHeaderBytes + stride * h));
+  bmp::put32(headers + bmp::kPixelOffset, bmp::kHeaderBytes);
+  unsigned char* info_header = headers + bmp::kFileHeaderBytes;
+  bmp::put32(info_header + bmp::kInfoSize, bmp::kInfoHeaderBytes);
+  bmp::put32(info_header + bmp::kWidth, static_cast<uint32_t>(w));
+  bmp::put32(info_header + bmp::kHeight, static_cast<uint32_t>(h));
+  bmp::put16(info_header + bmp::kPlanes, 1);
+  bmp::put16(info_header + bmp::kBitCount, 24);
+  bool failed = std::fwrite(headers, sizeof headers, 1, f) != 1;
 
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
   HRESULT hr;

@@ -59,6 +59,34 @@ struct SlotRuns {
   std::unique_ptr<RunTable> table;
 };
 
+// One entry of the surface table: free, handed out while no display mode
+// was set (in use, but with no surface to draw on), or holding a surface.
+enum class SlotState : uint8_t { kFree, kNoSurface, kSurface };
+
+struct Slot {
+  SlotState state;
+  IDirectDrawSurface* surface;  // set while the state is kSurface only
+
+  void hold(IDirectDrawSurface* s) {
+    state = SlotState::kSurface;
+    surface = s;
+  }
+  void hold_nothing() {
+    state = SlotState::kNoSurface;
+    surface = nullptr;
+  }
+  void free() {
+    state = SlotState::kFree;
+    surface = nullptr;
+  }
+  bool is_free() const { return state == SlotState::kFree; }
+  // Past check_handle, the drawing code reads a slot as its surface.
+  operator IDirectDrawSurface*() const { return surface; }
+  IDirectDrawSurface* operator->() const { return surface; }
+};
+
+inline bool holds_surface(const Slot& s) { return s.state == SlotState::kSurface; }
+
 struct GraphState {
   int initialised;
   IDirectDraw* directdraw;
@@ -66,18 +94,12 @@ struct GraphState {
   IDirectDrawSurface* back_buffer;
   int width, height, depth;
   int last_error;
-  IDirectDrawSurface* slots[kSlotCount];
+  Slot slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
 };
 
 extern GraphState graph;
-
-// Marks a slot handed out while no display mode was set: in use, no surface.
-inline IDirectDrawSurface* placeholder() {
-  return reinterpret_cast<IDirectDrawSurface*>(~static_cast<std::uintptr_t>(0));
-}
-inline bool holds_surface(IDirectDrawSurface* s) { return s != nullptr && s != placeholder(); }
 
 inline void store_error(HRESULT hr) { graph.last_error = -static_cast<int>(static_cast<uint32_t>(hr) & 0xFFFFu); }
 

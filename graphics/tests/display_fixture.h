@@ -10,23 +10,11 @@
 #include <vector>
 
 #include "bmp_file.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "zorv_test_window.h"
 
 inline constexpr int kWidth = 1024, kHeight = 768;
 
-inline zorv_window make_window() {
-#ifdef _WIN32
-  static HWND window = CreateWindowExA(0, "STATIC", "zorvgraph test", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight,
-                                       nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  return window;
-#else
-  static int token;  // any non-null pointer names the window
-  return &token;
-#endif
-}
+using zorvtest::test_window;
 
 // A screenshot read back: pixels as 0x00RRGGBB, top row first.
 struct Screen {
@@ -62,7 +50,7 @@ inline uint32_t shown(int depth, uint32_t rgb) { return depth == 16 ? rgb & 0xF8
 class Display : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
     int r = zorv_graph_set_mode(kWidth, kHeight, GetParam());
     if (r == -6) {
       zorv_graph_set_mode(kWidth, kHeight, 32);

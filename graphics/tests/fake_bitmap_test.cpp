@@ -38,8 +38,7 @@ TEST_F(FakeGraph, LoadImageConvertsEachPixelToTheDisplayLayout) {
   };
   for (const Conversion& c : cases) {
     SCOPED_TRACE(testing::Message() << c.depth << "/" << c.reported_bits << " " << std::hex << c.file_pixel);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     fake::set_reported_bit_count(c.reported_bits);
     display(64, 64, c.depth);
     std::string path = write_bmp("conv.bmp", image24({{c.file_pixel, 0}, {0, c.file_pixel}}));
@@ -59,12 +58,12 @@ TEST_F(FakeGraph, LoadImageMakesOneOffscreenSurfaceAndLocksItForWriting) {
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), 1);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.CreateSurface", "surface1.Lock", "surface1.Unlock"}));
   const auto& c = fake::calls();
-  EXPECT_EQ(c[0].flags, 0x7u);
-  EXPECT_EQ(c[0].caps, 0x840u);
+  EXPECT_EQ(c[0].flags, 0x7u);   // DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH
+  EXPECT_EQ(c[0].caps, 0x840u);  // DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN
   EXPECT_EQ(c[0].width, 3u);
   EXPECT_EQ(c[0].height, 2u);
   EXPECT_FALSE(c[1].has_rect);
-  EXPECT_EQ(c[1].flags, 0x21u);
+  EXPECT_EQ(c[1].flags, 0x21u);  // DDLOCK_WRITEONLY | DDLOCK_WAIT
   EXPECT_EQ(c[2].pointer, nullptr);
 }
 
@@ -73,8 +72,7 @@ TEST_F(FakeGraph, LoadImageMakesOneOffscreenSurfaceAndLocksItForWriting) {
 TEST_F(FakeGraph, RowsAreReadWithTheirStrideBottomRowFirst) {
   for (int width : {3, 4, 5}) {
     SCOPED_TRACE(width);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, 32);
     std::vector<std::vector<uint32_t>> rows(3, std::vector<uint32_t>(width));
     for (int y = 0; y < 3; ++y)
@@ -214,8 +212,7 @@ TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
       {"palette beyond the file", bmp::encode(short_palette)},
   };
   for (int depth : {0, 32}) {
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     if (depth) {
       display(64, 64, depth);
     } else {
@@ -281,7 +278,7 @@ TEST_F(FakeGraph, WithoutADisplayLoadsHandOutPlaceholdersAndTheSizeAsRead) {
   EXPECT_EQ(h, -2);  // sign included
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), 2);
   EXPECT_TRUE(fake::calls().empty());
-  for (int i = 3; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
+  for (int i = 3; i < 512; ++i) zorv::graph.slots[i].hold_nothing();
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), ZORV_GRAPH_NO_FREE_SLOT);
 }
 

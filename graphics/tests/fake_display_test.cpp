@@ -13,7 +13,7 @@ TEST_F(FakeGraph, InitCreatesDirectDrawAndSetsExclusiveFullscreen) {
   EXPECT_EQ(fake::trace(), expect_trace({"DirectDrawCreate", "dd.SetCooperativeLevel"}));
   EXPECT_TRUE(fake::calls()[0].null_args);
   EXPECT_EQ(fake::calls()[1].window, reinterpret_cast<winplat::HWND>(test_window()));
-  EXPECT_EQ(fake::calls()[1].flags, 0x11u);
+  EXPECT_EQ(fake::calls()[1].flags, 0x11u);  // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN
   EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(fake::calls().size(), 2u);
 }
@@ -67,13 +67,13 @@ TEST_F(FakeGraph, SetModeBuildsTheFlippingChainInOrderWithItsValues) {
   EXPECT_EQ(c[0].height, 200u);
   EXPECT_EQ(c[0].bpp, 16u);
   EXPECT_EQ(c[1].record_size, sizeof(winplat::DDSURFACEDESC));
-  EXPECT_EQ(c[1].flags, 0x21u);
+  EXPECT_EQ(c[1].flags, 0x21u);  // DDSD_BACKBUFFERCOUNT | DDSD_CAPS
   EXPECT_EQ(c[1].back_buffers, 1u);
-  EXPECT_EQ(c[1].caps, 0x218u);
+  EXPECT_EQ(c[1].caps, 0x218u);  // DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX
   EXPECT_TRUE(c[1].null_args);
-  EXPECT_EQ(c[2].caps, 0x4u);
+  EXPECT_EQ(c[2].caps, 0x4u);  // DDSCAPS_BACKBUFFER
   for (int i : {3, 4}) {
-    EXPECT_EQ(c[i].flags, 0x1000400u);
+    EXPECT_EQ(c[i].flags, 0x1000400u);  // DDBLT_WAIT | DDBLT_COLORFILL
     EXPECT_EQ(c[i].record_size, sizeof(winplat::DDBLTFX));
     EXPECT_EQ(c[i].fill_colour, 0u);
     EXPECT_TRUE(c[i].has_rect);
@@ -176,8 +176,8 @@ TEST_F(FakeGraph, CreateVirtualDescribesAnOffscreenSystemMemorySurfaceAndClearsI
   EXPECT_EQ(zorv_graph_create_virtual(30, 20), 1);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.CreateSurface", "surface1.Blt"}));
   const auto& c = fake::calls();
-  EXPECT_EQ(c[0].flags, 0x7u);
-  EXPECT_EQ(c[0].caps, 0x840u);
+  EXPECT_EQ(c[0].flags, 0x7u);   // DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH
+  EXPECT_EQ(c[0].caps, 0x840u);  // DDSCAPS_SYSTEMMEMORY | DDSCAPS_OFFSCREENPLAIN
   EXPECT_EQ(c[0].width, 30u);
   EXPECT_EQ(c[0].height, 20u);
   EXPECT_EQ(c[1].rect.right, 30);
@@ -187,7 +187,7 @@ TEST_F(FakeGraph, CreateVirtualDescribesAnOffscreenSystemMemorySurfaceAndClearsI
 }
 
 TEST_F(FakeGraph, ChecksComeInTheirOrder) {
-  for (int i = 1; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
+  for (int i = 1; i < 512; ++i) zorv::graph.slots[i].hold_nothing();
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), ZORV_GRAPH_NOT_INITIALISED);  // not initialised beats a full table
   EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_NOT_INITIALISED);
@@ -216,7 +216,7 @@ TEST_F(FakeGraph, FlipShowsTheBackBufferOrRestoresLostSurfaces) {
   display(64, 64, 32);
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(fake::trace(), expect_trace({"primary.Flip"}));
-  EXPECT_EQ(fake::calls()[0].flags, 0x1u);
+  EXPECT_EQ(fake::calls()[0].flags, 0x1u);  // DDFLIP_WAIT
   EXPECT_TRUE(fake::calls()[0].null_args);
 
   fake::clear_calls();

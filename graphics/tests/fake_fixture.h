@@ -12,20 +12,26 @@
 #include <vector>
 
 #include "state.h"
+#include "zorv_test_window.h"
 
 namespace fake = zorvfake::ddraw;
 
-inline zorv_window test_window() { return reinterpret_cast<zorv_window>(static_cast<std::uintptr_t>(0x1000)); }
+using zorvtest::test_window;
 
 class FakeGraph : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
-  }
+  void SetUp() override { start_afresh(); }
+  // The library's kill gives back every surface it was handed.
   void TearDown() override {
-    zorv::graph = zorv::GraphState{};
+    zorv_graph_kill();
+    EXPECT_EQ(fake::live_surfaces(), 0) << "a surface outlived kill";
+    start_afresh();
+  }
+  // A library just loaded and a fake with nothing queued: each case of a
+  // table starts here.
+  static void start_afresh() {
     fake::reset();
+    zorv::graph = zorv::GraphState{};
   }
   // Initialised with a display mode, the calls so far forgotten.
   void display(int width, int height, int depth) {

@@ -242,8 +242,7 @@ TEST_F(FakeGraph, KeyedCopiesFromARestoredBackBufferSeeItsNewPixels) {
 TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
   for (int depth : {8, 16, 24, 32}) {
     SCOPED_TRACE(depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, depth);
     ASSERT_EQ(zorv_graph_create_virtual(9, 5), 1);
     ASSERT_EQ(zorv_graph_create_virtual(9, 5), 2);
@@ -254,8 +253,8 @@ TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
     EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 1, 5, 3, 2, 0, -1), ZORV_GRAPH_DONE);
     EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock", "surface1.Lock", "surface1.Unlock", "surface2.Unlock"}));
     const auto& c = fake::calls();
-    EXPECT_EQ(c[0].flags, 0x21u);
-    EXPECT_EQ(c[1].flags, 0x10u);
+    EXPECT_EQ(c[0].flags, 0x21u);  // DDLOCK_WRITEONLY | DDLOCK_WAIT
+    EXPECT_EQ(c[1].flags, 0x10u);  // DDLOCK_READONLY
     EXPECT_TRUE(c[0].null_args && c[1].null_args);
     EXPECT_EQ(c[0].record_size, sizeof(winplat::DDSURFACEDESC));
     EXPECT_EQ(c[0].rect.left, 2);
@@ -399,8 +398,7 @@ TEST_P(SameSurface, LocksOnceOverBothRectanglesAndCopiesAsThroughATemporary) {
   const Shift& s = GetParam();
   for (int depth : {16, 24, 32}) {
     SCOPED_TRACE(depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, depth);
     ASSERT_EQ(zorv_graph_create_virtual(12, 10), 1);
     fake::Pixels p = fake::surface_pixels("surface1");
@@ -443,8 +441,7 @@ TEST_F(FakeGraph, SetPixelWritesOnlyThePixelsBytes) {
   const PixelCase cases[] = {{8, {0xAB}}, {16, {0x44, 0x33}}, {24, {0x44, 0x33, 0x22}}, {32, {0x44, 0x33, 0x22, 0x11}}};
   for (const PixelCase& c : cases) {
     SCOPED_TRACE(c.depth);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(64, 64, c.depth);
     ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
     fill("surface1", 0xAB);
@@ -452,7 +449,7 @@ TEST_F(FakeGraph, SetPixelWritesOnlyThePixelsBytes) {
     EXPECT_EQ(zorv_graph_setpixel(1, 2, 1, 0x11223344), ZORV_GRAPH_DONE);
     EXPECT_EQ(fake::trace(), expect_trace({"surface1.Lock", "surface1.Unlock"}));
     EXPECT_FALSE(fake::calls()[0].has_rect);
-    EXPECT_EQ(fake::calls()[0].flags, 0x21u);
+    EXPECT_EQ(fake::calls()[0].flags, 0x21u);  // DDLOCK_WRITEONLY | DDLOCK_WAIT
     fake::Pixels p = fake::surface_pixels("surface1");
     const unsigned char* at = p.at(2, 1);
     for (long i = 0; i < p.pitch * p.height; ++i) {

@@ -63,7 +63,7 @@ const Case kCases[] = {
      ZORV_GRAPH_ALREADY_INITIALISED,
      {"graphics: zorv_graph_init -2: already initialised"}},
     {"not_initialised",
-     [] { zorv::graph = zorv::GraphState{}; },
+     [] { zorv_graph_kill(); },
      [] { return zorv_graph_setpixel(0, 1, 1, 0); },
      ZORV_GRAPH_NOT_INITIALISED,
      {"graphics: zorv_graph_setpixel -4: not initialised"}},

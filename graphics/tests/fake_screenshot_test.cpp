@@ -25,8 +25,7 @@ TEST_F(FakeGraph, ScreenshotWidensEachPixelToBlueGreenRed) {
   };
   for (const Widening& c : cases) {
     SCOPED_TRACE(testing::Message() << c.reported_bits << " " << std::hex << c.pixel);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     fake::set_reported_bit_count(c.reported_bits);
     display(5, 2, c.depth);
     fill("primary", 0);
@@ -52,7 +51,7 @@ TEST_F(FakeGraph, ScreenshotWritesTheHeadersAndLocksThePrimaryReadOnly) {
             expect_trace({"primary.Lock", "primary.Lock", "primary.Lock", "primary.Lock", "primary.Unlock"}));
   for (const auto& c : fake::calls_of("Lock")) {
     EXPECT_FALSE(c.has_rect);
-    EXPECT_EQ(c.flags, 0x10u);
+    EXPECT_EQ(c.flags, 0x10u);  // DDLOCK_READONLY
     EXPECT_EQ(c.record_size, sizeof(winplat::DDSURFACEDESC));
   }
   std::vector<uint8_t> f = bmp::read_file(path);
@@ -72,8 +71,7 @@ TEST_F(FakeGraph, ScreenshotWritesTheHeadersAndLocksThePrimaryReadOnly) {
 TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
   for (int width : {3, 4, 5}) {
     SCOPED_TRACE(width);
-    fake::reset();
-    zorv::graph = zorv::GraphState{};
+    start_afresh();
     display(width, 2, 32);
     fill("primary", 0x5A);
     std::string path = bmp::temp_path("stride.bmp");

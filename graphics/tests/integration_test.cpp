@@ -210,7 +210,7 @@ TEST_P(Display, LoadsOntoThePagesOfKilledSurfacesShowOnlyTheirOwnPixels) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_EQ(zorv_graph_kill(), 0);
-    ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
     ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     if (round == 0) {
       const std::vector<std::vector<uint32_t>> after = picture(77);
@@ -307,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, Display, ::testing::Values(16, 24, 32),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
 TEST(Lifecycle, InitKillAndInitAgain) {
-  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
-  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_ALREADY_INITIALISED);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_graph_kill(), 0);  // no mode yet: nothing released
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);  // a second mode rebuilds the chain
@@ -321,7 +321,7 @@ TEST(Lifecycle, InitKillAndInitAgain) {
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("none.bmp").c_str()), ZORV_GRAPH_NOT_INITIALISED);
-  ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
   EXPECT_EQ(zorv_graph_kill(), 0);
@@ -330,7 +330,7 @@ TEST(Lifecycle, InitKillAndInitAgain) {
 // Mistakes a game makes: the results stay as documented, and the debug
 // channel says what was meant (the failure_says_why tests read those lines).
 TEST(Mistakes, ABlitPastItsSourceNamesTheEdgeItCrosses) {
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), 1);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
   const int sprite = zorv_graph_create_virtual(32, 32);
   ASSERT_GT(sprite, 0);
@@ -340,7 +340,7 @@ TEST(Mistakes, ABlitPastItsSourceNamesTheEdgeItCrosses) {
 }
 
 TEST(Mistakes, ASurfaceBeforeAModeIsAHandleWithoutPixels) {
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), 1);
   const int early = zorv_graph_create_virtual(8, 8);
   EXPECT_EQ(early, 1);
   ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
@@ -368,7 +368,7 @@ class KeptSurface : public ::testing::TestWithParam<KeptRows> {
 
 TEST_P(KeptSurface, IsUsedWhenItsRowsHoldTheNewPixelsAndRefusedWhenNot) {
   const KeptRows k = GetParam();
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), 1);
   for (int depth : {k.made_at, k.used_at}) {
     const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
     if (r == ZORV_GRAPH_MODE_REFUSED) {
@@ -414,7 +414,7 @@ TEST(Video, AnUnknownBackendMakesInitFail) {
   // The stand-in and the library each say why on stderr, as ZORV_DEBUG asks.
   zorvtest::set_env("ZORV_DEBUG", "graphics");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_NO_DIRECTDRAW);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_NO_DIRECTDRAW);
 #ifdef __EMSCRIPTEN__
   const char* window = "canvas";
 #else

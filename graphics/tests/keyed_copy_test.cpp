@@ -270,7 +270,7 @@ TEST_P(KeyedCopy, AnImageLoadedIntoAReusedSlotIsCopiedAsLoaded) {
     ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
     if (round == 1) {
       zorv_graph_kill();
-      ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+      ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
       ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     }
     const int h = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
@@ -330,7 +330,7 @@ class KeyedCopyAfterANewMode : public ::testing::TestWithParam<ModeChange> {
 
 TEST_P(KeyedCopyAfterANewMode, CopiesTheKeptBytesAsTheNewDepthReadsThem) {
   const ModeChange m = GetParam();
-  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), 1);
   if (!mode(m.from)) GTEST_SKIP() << "depth " << m.from << " refused here";
   // Three opaque runs among key pixels; each byte of the opaque ones differs.
   const uint32_t key_pixel = m.from == 32 ? 0x7F000000 | kModeKey : kModeKey;

@@ -180,13 +180,6 @@ class Surface final : public SurfaceDefaults {
     back->front_ = this;
   }
 
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT Blt(LPRECT dest_rect, LPDIRECTDRAWSURFACE source, LPRECT, DWORD flags, LPDDBLTFX fx) override {
     if (!(flags & DDBLT_COLORFILL) || source) return DDERR_UNSUPPORTED;
     if (!fx) return DDERR_INVALIDPARAMS;
@@ -326,7 +319,6 @@ class Surface final : public SurfaceDefaults {
   }
 
   std::shared_ptr<Display> display_;
-  ULONG refs_ = 1;
   DWORD caps_;
   DWORD width_, height_, bpp_;
   long pitch_;
@@ -343,13 +335,6 @@ class DirectDraw final : public DirectDrawDefaults {
  public:
   explicit DirectDraw(std::unique_ptr<display::Backend> backend) : display_(std::make_shared<Display>()) {
     display_->backend = std::move(backend);
-  }
-
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
   }
 
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
@@ -422,7 +407,6 @@ class DirectDraw final : public DirectDrawDefaults {
   }
 
   std::shared_ptr<Display> display_;
-  ULONG refs_ = 1;
 };
 
 }  // namespace

@@ -1,17 +1,15 @@
 // The DirectDraw methods nothing in Zorv calls, answered "unsupported" once
-// for both the stand-in and the fake; each derives from these and overrides
-// what it provides.
+// for both the stand-in and the fake, over the shared reference count; each
+// derives from these and overrides what it provides.
 #pragma once
 
 #include <zorvplat/ddraw.h>
 
+#include "ref_counted.h"
+
 namespace winplat {
 
-struct DirectDrawDefaults : IDirectDraw {
-  HRESULT QueryInterface(REFIID, LPVOID* out) override {
-    if (out) *out = nullptr;
-    return E_NOINTERFACE;
-  }
+struct DirectDrawDefaults : RefCounted<IDirectDraw> {
   HRESULT Compact() override { return DDERR_UNSUPPORTED; }
   HRESULT CreateClipper(DWORD, LPDIRECTDRAWCLIPPER*, IUnknown*) override { return DDERR_UNSUPPORTED; }
   HRESULT CreatePalette(DWORD, LPPALETTEENTRY, LPDIRECTDRAWPALETTE*, IUnknown*) override { return DDERR_UNSUPPORTED; }
@@ -31,14 +29,10 @@ struct DirectDrawDefaults : IDirectDraw {
   HRESULT WaitForVerticalBlank(DWORD, HANDLE) override { return DD_OK; }
 
  protected:
-  ~DirectDrawDefaults() = default;
+  ~DirectDrawDefaults() override = default;
 };
 
-struct SurfaceDefaults : IDirectDrawSurface {
-  HRESULT QueryInterface(REFIID, LPVOID* out) override {
-    if (out) *out = nullptr;
-    return E_NOINTERFACE;
-  }
+struct SurfaceDefaults : RefCounted<IDirectDrawSurface> {
   HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE) override { return DDERR_UNSUPPORTED; }
   HRESULT AddOverlayDirtyRect(LPRECT) override { return DDERR_UNSUPPORTED; }
   HRESULT BltBatch(LPDDBLTBATCH, DWORD, DWORD) override { return DDERR_UNSUPPORTED; }
@@ -65,7 +59,7 @@ struct SurfaceDefaults : IDirectDrawSurface {
   HRESULT UpdateOverlayZOrder(DWORD, LPDIRECTDRAWSURFACE) override { return DDERR_UNSUPPORTED; }
 
  protected:
-  ~SurfaceDefaults() = default;
+  ~SurfaceDefaults() override = default;
 };
 
 }  // namespace winplat

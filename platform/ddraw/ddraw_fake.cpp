@@ -61,20 +61,19 @@ class FakeSurface final : public SurfaceDefaults {
   }
   void attach_back(FakeSurface* back) { back_ = back; }
 
-  ULONG AddRef() override { return ++refs_; }
+  // Owned by the fake's list: the count is recorded, the surface stays.
   ULONG Release() override {
-    if (refs_ > 0) --refs_;
-    record("Release", name_).result = static_cast<HRESULT>(refs_);
-    if (refs_ == 0 && back_) {
+    const ULONG left = refs_.drop();
+    record("Release", name_).result = static_cast<HRESULT>(left);
+    if (left == 0 && back_) {
       FakeSurface* back = back_;
       back_ = nullptr;
       back->drop_chain_ref();
     }
-    return refs_;
+    return left;
   }
-  void drop_chain_ref() {
-    if (refs_ > 0) --refs_;
-  }
+  void drop_chain_ref() { refs_.drop(); }
+  bool live() const { return refs_.get() > 0; }
 
   HRESULT Blt(LPRECT dest_rect, LPDIRECTDRAWSURFACE source, LPRECT source_rect, DWORD flags, LPDDBLTFX fx) override {
     Call& c = record("Blt", name_);
@@ -203,7 +202,6 @@ class FakeSurface final : public SurfaceDefaults {
   int bytes_;
   long pitch_;
   std::vector<unsigned char> memory_;
-  ULONG refs_ = 1;
   FakeSurface* back_ = nullptr;
   bool locked_ = false;
 };
@@ -215,12 +213,13 @@ FakeSurface* new_surface(const std::string& name, DWORD width, DWORD height) {
 
 class FakeDirectDraw final : public DirectDrawDefaults {
  public:
-  ULONG AddRef() override { return ++refs_; }
+  // Owned by the fake: the count is recorded, the object stays.
   ULONG Release() override {
-    if (refs_ > 0) --refs_;
-    record("Release", "dd").result = static_cast<HRESULT>(refs_);
-    return refs_;
+    const ULONG left = refs_.drop();
+    record("Release", "dd").result = static_cast<HRESULT>(left);
+    return left;
   }
+  void add_refs(ULONG n) { refs_.add(n); }
 
   HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
     Call& c = record("SetCooperativeLevel", "dd");
@@ -270,8 +269,6 @@ class FakeDirectDraw final : public DirectDrawDefaults {
     return c.result = DD_OK;
   }
 
-  ULONG refs_ = 1;
-
  private:
   DWORD mode_width_ = 640, mode_height_ = 480;
 };
@@ -313,8 +310,13 @@ Pixels surface_pixels(const std::string& object) {
     if (s->name() == object) return s->pixels();
   return Pixels{};
 }
+int live_surfaces() {
+  int n = 0;
+  for (const auto& s : surfaces) n += s->live();
+  return n;
+}
 void add_directdraw_refs(ULONG n) {
-  if (directdraw) directdraw->refs_ += n;
+  if (directdraw) directdraw->add_refs(n);
 }
 HDC fake_dc() { return reinterpret_cast<HDC>(&dc_token); }
 

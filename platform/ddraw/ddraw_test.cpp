@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "zorv_test_support.h"
+#include "zorv_test_window.h"
 #include "zorv_wine.h"
 
 #ifndef _WIN32
@@ -20,15 +21,7 @@ using namespace winplat;  // the stand-in's names; on Windows the SDK's are glob
 
 namespace {
 
-HWND window() {
-#ifdef _WIN32
-  static HWND made = CreateWindowExA(0, "STATIC", "zplat_ddraw_tests", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, nullptr,
-                                     nullptr, GetModuleHandleA(nullptr), nullptr);
-  return made;
-#else
-  return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));  // the stand-in never looks behind it
-#endif
-}
+HWND window() { return static_cast<HWND>(zorvtest::test_window(64, 48)); }
 
 ULONG refs(IUnknown* o) {
   o->AddRef();
@@ -218,7 +211,7 @@ TEST_F(Platform, LockReportsTheRectanglesTopLeftAndTheWholeSurface) {
     EXPECT_EQ(whole.lPitch, static_cast<LONG>(64 * bpp / 8));
     EXPECT_EQ(whole.dwWidth, 64u);
     EXPECT_EQ(whole.dwHeight, 64u);
-    EXPECT_EQ(whole.dwFlags, 0x100Fu);
+    EXPECT_EQ(whole.dwFlags, 0x100Fu);  // DDSD_PIXELFORMAT | DDSD_PITCH | DDSD_WIDTH | DDSD_HEIGHT | DDSD_CAPS
     for (long i = 0; i < whole.lPitch * 64; ++i) ASSERT_EQ(static_cast<uint8_t*>(whole.lpSurface)[i], 0);
     EXPECT_EQ(s->Unlock(nullptr), DD_OK);
     RECT r{8, 4, 24, 12};

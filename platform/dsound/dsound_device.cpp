@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dsound_defaults.h"
 #include "mixer.h"
 #include "page_memory.h"
 
@@ -45,7 +46,7 @@ void report_format(const WAVEFORMATEX& f) {
   OutputDebugStringA(text);
 }
 
-class SoundBuffer final : public IDirectSoundBuffer {
+class SoundBuffer final : public SoundBufferDefaults {
  public:
   SoundBuffer(std::shared_ptr<Mixer> mixer, const DSBUFFERDESC& desc, std::unique_ptr<PageMemory> data)
       : mixer_(std::move(mixer)), flags_(desc.dwFlags | DSBCAPS_LOCSOFTWARE), data_(std::move(data)) {
@@ -65,24 +66,6 @@ class SoundBuffer final : public IDirectSoundBuffer {
   static DWORD rounded_size(const DSBUFFERDESC& desc) {
     DWORD block = desc.lpwfxFormat->nBlockAlign;
     return static_cast<DWORD>((uint64_t{desc.dwBufferBytes} + block - 1) / block * block);
-  }
-
-  HRESULT QueryInterface(REFIID, LPVOID* out) override {
-    if (out) *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) {
-      {
-        // Under the mixer's lock, so the mixer is never inside this buffer.
-        std::lock_guard<std::mutex> hold(mixer_->lock());
-        mixer_->remove(&voice_);
-      }
-      delete this;
-    }
-    return left;
   }
 
   HRESULT GetCaps(LPDSBCAPS caps) override {
@@ -140,8 +123,6 @@ class SoundBuffer final : public IDirectSoundBuffer {
     *status = voice_.playing ? DSBSTATUS_PLAYING | (voice_.looping ? DSBSTATUS_LOOPING : 0) : 0;
     return DS_OK;
   }
-  HRESULT Initialize(IDirectSound*, LPCDSBUFFERDESC) override { return DSERR_ALREADYINITIALIZED; }
-
   HRESULT Lock(DWORD offset, DWORD bytes, LPVOID* audio1, LPDWORD bytes1, LPVOID* audio2, LPDWORD bytes2,
                DWORD flags) override {
     if (!audio1 || !bytes1) return DSERR_INVALIDPARAM;
@@ -169,7 +150,6 @@ class SoundBuffer final : public IDirectSoundBuffer {
     voice_.remainder = 0;
     return DS_OK;
   }
-  HRESULT SetFormat(LPCWAVEFORMATEX) override { return DSERR_INVALIDCALL; }
   HRESULT SetVolume(LONG volume) override {
     if (!(flags_ & DSBCAPS_CTRLVOLUME)) return DSERR_CONTROLUNAVAIL;
     if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
@@ -207,10 +187,13 @@ class SoundBuffer final : public IDirectSoundBuffer {
     return DS_OK;
   }
   // Software buffers are never lost.
-  HRESULT Restore() override { return DS_OK; }
 
  private:
-  ~SoundBuffer() = default;
+  ~SoundBuffer() override {
+    // Under the mixer's lock, so the mixer is never inside this buffer.
+    std::lock_guard<std::mutex> hold(mixer_->lock());
+    mixer_->remove(&voice_);
+  }
 
   void update_gains() {
     std::lock_guard<std::mutex> hold(mixer_->lock());
@@ -222,25 +205,12 @@ class SoundBuffer final : public IDirectSoundBuffer {
   std::unique_ptr<PageMemory> data_;
   WAVEFORMATEX format_;
   Voice voice_;
-  std::atomic<ULONG> references_{1};
   std::atomic<LONG> volume_{0}, pan_{0};
 };
 
-class Device final : public IDirectSound {
+class Device final : public DirectSoundDefaults {
  public:
   explicit Device(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {}
-
-  HRESULT QueryInterface(REFIID, LPVOID* out) override {
-    if (out) *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  // Buffers hold the mixer themselves and outlive the device if released later.
-  ULONG Release() override {
-    ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* out, LPUNKNOWN outer) override {
     if (!out) return DSERR_INVALIDPARAM;
@@ -265,26 +235,13 @@ class Device final : public IDirectSound {
     }
     return DS_OK;
   }
-  HRESULT GetCaps(LPDSCAPS) override { return DSERR_UNSUPPORTED; }
-  HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER, LPDIRECTSOUNDBUFFER* duplicate) override {
-    if (duplicate) *duplicate = nullptr;
-    return DSERR_UNSUPPORTED;
-  }
   // Any window and level: there are no other applications to share the device with.
   HRESULT SetCooperativeLevel(HWND, DWORD) override { return DS_OK; }
-  HRESULT Compact() override { return DS_OK; }
-  HRESULT GetSpeakerConfig(LPDWORD config) override {
-    if (!config) return DSERR_INVALIDPARAM;
-    *config = DSSPEAKER_STEREO;
-    return DS_OK;
-  }
-  HRESULT SetSpeakerConfig(DWORD) override { return DS_OK; }
-  HRESULT Initialize(LPCGUID) override { return DSERR_ALREADYINITIALIZED; }
 
  private:
-  ~Device() = default;
+  // Buffers hold the mixer themselves and outlive the device if released later.
+  ~Device() override = default;
   std::shared_ptr<Mixer> mixer_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

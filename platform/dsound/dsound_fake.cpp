@@ -6,6 +6,8 @@
 #include <deque>
 #include <map>
 
+#include "dsound_defaults.h"
+
 namespace zorvfake {
 namespace dsound {
 namespace {
@@ -33,17 +35,18 @@ std::string hex(uint64_t v) {
 }
 
 // Journals "b<n>.<call>" and returns the queued result.
-class FakeBuffer final : public IDirectSoundBuffer {
+class FakeBuffer final : public SoundBufferDefaults {
  public:
   explicit FakeBuffer(int number) : number_(number) {}
 
   HRESULT QueryInterface(REFIID, LPVOID*) override { return note("QueryInterface()", E_NOINTERFACE); }
-  ULONG AddRef() override { return note("AddRef()", 2); }
+  ULONG AddRef() override {
+    note("AddRef()");
+    return SoundBufferDefaults::AddRef();
+  }
   ULONG Release() override {
-    note("Release()", 0);
-    --buffers;
-    delete this;
-    return 0;
+    note("Release()");
+    return SoundBufferDefaults::Release();
   }
   HRESULT GetCaps(LPDSBCAPS) override { return note("GetCaps()"); }
   HRESULT GetCurrentPosition(LPDWORD, LPDWORD) override { return note("GetCurrentPosition()"); }
@@ -88,7 +91,7 @@ class FakeBuffer final : public IDirectSoundBuffer {
   HRESULT Restore() override { return note("Restore()"); }
 
  private:
-  ~FakeBuffer() = default;
+  ~FakeBuffer() override { --buffers; }
   HRESULT note(const std::string& call, HRESULT fallback = DS_OK) {
     journal().push_back("b" + std::to_string(number_) + "." + call);
     std::string function = call.substr(0, call.find('('));
@@ -98,15 +101,11 @@ class FakeBuffer final : public IDirectSoundBuffer {
   int number_;
 };
 
-class FakeDevice final : public IDirectSound {
+class FakeDevice final : public DirectSoundDefaults {
  public:
-  HRESULT QueryInterface(REFIID, LPVOID*) override { return E_NOINTERFACE; }
-  ULONG AddRef() override { return 2; }
   ULONG Release() override {
     journal().push_back("device.Release()");
-    --devices;
-    delete this;
-    return 0;
+    return DirectSoundDefaults::Release();
   }
   HRESULT CreateSoundBuffer(LPCDSBUFFERDESC desc, LPDIRECTSOUNDBUFFER* out, LPUNKNOWN outer) override {
     std::memcpy(&description, desc, sizeof description);
@@ -123,20 +122,14 @@ class FakeDevice final : public IDirectSound {
     *out = new FakeBuffer(created);
     return r;
   }
-  HRESULT GetCaps(LPDSCAPS) override { return DS_OK; }
-  HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER, LPDIRECTSOUNDBUFFER*) override { return DSERR_UNSUPPORTED; }
   HRESULT SetCooperativeLevel(HWND window, DWORD level) override {
     journal().push_back("SetCooperativeLevel(" + hex(reinterpret_cast<uintptr_t>(window)) + "," +
                         std::to_string(level) + ")");
     return next_result("SetCooperativeLevel");
   }
-  HRESULT Compact() override { return DS_OK; }
-  HRESULT GetSpeakerConfig(LPDWORD) override { return DS_OK; }
-  HRESULT SetSpeakerConfig(DWORD) override { return DS_OK; }
-  HRESULT Initialize(LPCGUID) override { return DS_OK; }
 
  private:
-  ~FakeDevice() = default;
+  ~FakeDevice() override { --devices; }
 };
 }  // namespace
 

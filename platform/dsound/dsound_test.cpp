@@ -39,6 +39,7 @@ class DirectSoundBuffers : public ::testing::Test {
   }
   void TearDown() override { device->Release(); }
 
+  // 0xEA: DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_LOCSOFTWARE | DSBCAPS_STATIC
   HRESULT create(WAVEFORMATEX f, DWORD bytes, LPDIRECTSOUNDBUFFER* out, DWORD flags = 0xEA) {
     DSBUFFERDESC d{};
     d.dwSize = sizeof d;
@@ -120,7 +121,7 @@ TEST_F(DirectSoundBuffers, RoundsTheSizeUpToWholeBlocks) {
     caps.dwSize = sizeof caps;
     ASSERT_EQ(b->GetCaps(&caps), DS_OK);
     EXPECT_EQ(caps.dwBufferBytes, given) << asked;
-    EXPECT_EQ(caps.dwFlags, 0xEAu);
+    EXPECT_EQ(caps.dwFlags, 0xEAu);  // the flags asked, which hold DSBCAPS_LOCSOFTWARE already
     b->Release();
   }
 }

@@ -33,7 +33,6 @@ winplat::u_long peer_ip = 0;
 winplat::u_short peer_port = 0;
 winplat::SOCKET next_socket = 100;
 thread_local int held_sections = 0;
-thread_local int last_error = 0;
 
 Call& record(const char* function) {
   Call c;
@@ -47,7 +46,7 @@ bool next(const std::string& function, long long* result) {
   auto it = queued.find(function);
   if (it == queued.end() || it->second.empty()) return false;
   *result = it->second.front().result;
-  last_error = it->second.front().error;
+  winplat::SetLastError(static_cast<winplat::DWORD>(it->second.front().error));
   it->second.pop_front();
   return true;
 }
@@ -107,7 +106,7 @@ void reset() {
   peer_ip = 0;
   peer_port = 0;
   next_socket = 100;
-  last_error = 0;
+  winplat::SetLastError(0);
 }
 
 void clear_calls() {
@@ -203,16 +202,10 @@ int WSACleanup() {
 int WSAGetLastError() {
   std::lock_guard<std::mutex> lock(guard);
   record("WSAGetLastError");
-  return last_error;
+  return static_cast<int>(GetLastError());
 }
 
-void WSASetLastError(int error) { last_error = error; }
-
-// The same value, read without a Winsock call: nothing is recorded.
-DWORD GetLastError() {
-  std::lock_guard<std::mutex> lock(guard);
-  return static_cast<DWORD>(last_error);
-}
+void WSASetLastError(int error) { SetLastError(static_cast<DWORD>(error)); }
 
 SOCKET socket(int af, int type, int protocol) {
   std::lock_guard<std::mutex> lock(guard);
@@ -369,7 +362,7 @@ int WSAIoctl(SOCKET s, DWORD code, LPVOID in, DWORD in_size, LPVOID out, DWORD o
   const DWORD needed = static_cast<DWORD>(interfaces.size() * sizeof(INTERFACE_INFO));
   if (!returned || out_size < needed) {
     if (returned) *returned = 0;
-    last_error = WSAEFAULT;
+    SetLastError(WSAEFAULT);
     return SOCKET_ERROR;
   }
   INTERFACE_INFO* record_out = static_cast<INTERFACE_INFO*>(out);

@@ -25,7 +25,7 @@ class Winsock : public ::testing::Test {
   void SetUp() override {
     WSADATA data;
     ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
-    EXPECT_EQ(data.wVersion, 0x0202);
+    EXPECT_EQ(data.wVersion, 0x0202);  // MAKEWORD(2, 2)
   }
   void TearDown() override { WSACleanup(); }
 

@@ -105,7 +105,6 @@ bool waited(int fd, short events, int error) {
 }
 
 std::atomic<int> startup_count{0};
-thread_local int last_error = 0;
 thread_local char ntoa_text[16];
 
 // What the stand-in knows of each descriptor it made. The platform reports a
@@ -225,12 +224,12 @@ int wsa_error_of(int e) {
 }
 
 int fail(int wsa_error) {
-  last_error = wsa_error;
+  SetLastError(static_cast<DWORD>(wsa_error));
   return SOCKET_ERROR;
 }
 int fail_errno() { return fail(wsa_error_of(errno)); }
 SOCKET fail_socket(int wsa_error) {
-  last_error = wsa_error;
+  SetLastError(static_cast<DWORD>(wsa_error));
   return INVALID_SOCKET;
 }
 
@@ -501,9 +500,8 @@ int WSACleanup() {
   return count > 0 ? 0 : fail(WSANOTINITIALISED);
 }
 
-int WSAGetLastError() { return last_error; }
-DWORD GetLastError() { return static_cast<DWORD>(last_error); }
-void WSASetLastError(int error) { last_error = error; }
+int WSAGetLastError() { return static_cast<int>(GetLastError()); }
+void WSASetLastError(int error) { SetLastError(static_cast<DWORD>(error)); }
 
 SOCKET socket(int af, int type, int protocol) { return new_socket(af, type, protocol); }
 

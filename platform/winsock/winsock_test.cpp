@@ -306,6 +306,29 @@ TEST_F(Winsock, LastErrorIsPerThread) {
   other.join();
 }
 
+// Winsock's error is the thread's last error: either setter is seen by
+// either reader, and a failing call sets what GetLastError reads.
+TEST_F(Winsock, WinsockErrorIsTheThreadsLastError) {
+  struct Case {
+    const char* name;
+    void (*set)(DWORD);
+    DWORD value;
+  } cases[] = {
+      {"WSASetLastError", [](DWORD v) { WSASetLastError(static_cast<int>(v)); }, WSAEWOULDBLOCK},
+      {"SetLastError", [](DWORD v) { SetLastError(v); }, WSAECONNRESET},
+      {"SetLastError of 0", [](DWORD v) { SetLastError(v); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.set(c.value);
+    EXPECT_EQ(GetLastError(), c.value);
+    EXPECT_EQ(static_cast<DWORD>(WSAGetLastError()), c.value);
+  }
+  SetLastError(0);
+  EXPECT_EQ(closesocket(INVALID_SOCKET), SOCKET_ERROR);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAENOTSOCK));
+}
+
 TEST_F(Winsock, InterfaceListGivesEveryIPv4InterfaceLoopbackFirst) {
   SOCKET q = WSASocketA(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
   ASSERT_NE(q, INVALID_SOCKET);

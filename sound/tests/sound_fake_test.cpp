@@ -47,6 +47,8 @@ constexpr uint32_t kDataSize = 6;
 // The first form of the buffer description: 20 bytes on 32-bit Windows, wider where pointers are.
 const std::string kCreate = "CreateSoundBuffer(size=" + std::to_string(sizeof(winplat::DSBUFFERDESC)) +
                             ",";  // a size nothing else in the process allocates
+// In the journal: flags=0xea is DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY |
+// DSBCAPS_LOCSOFTWARE | DSBCAPS_STATIC; mmioDescend's last 0x20 is MMIO_FINDRIFF, 0x10 MMIO_FINDCHUNK.
 
 const std::string kFormat = wavetest::pcm(1, 22050, 16) + wavetest::u16(0x4444);
 const std::string kSamples = "\x01\x02\x03\x04\x05\x06";

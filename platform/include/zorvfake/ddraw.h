@@ -58,6 +58,9 @@ struct Pixels {
   unsigned char* at(int x, int y) const { return data + y * pitch + x * bytes; }
 };
 Pixels surface_pixels(const std::string& object);
+// Surfaces made and not yet released to a count of 0 (a back buffer goes
+// with its primary).
+int live_surfaces();
 // References of the DirectDraw object held elsewhere, so its Release leaves them.
 void add_directdraw_refs(winplat::ULONG n);
 // The DC the fake's GetDC hands out.

@@ -143,6 +143,7 @@ void DeleteCriticalSection(LPCRITICAL_SECTION cs);
 // The calling thread's last error. In the stand-in only its Winsock sets it,
 // as the platform's WSAGetLastError reads the same value.
 DWORD GetLastError();
+void SetLastError(DWORD error);
 
 // The debug channel. The stand-in writes the text to stderr as one line,
 // "zorv: <text>", when ZORV_DEBUG is 1 or a comma list of areas that names
@@ -210,6 +211,7 @@ using winplat::OutputDebugStringA;
 using winplat::POINT;
 using winplat::RECT;
 using winplat::S_OK;
+using winplat::SetLastError;
 using winplat::SHORT;
 using winplat::SUCCEEDED;
 using winplat::TRUE;
