@@ -114,9 +114,10 @@ Ball new_ball(Game& g, int i) {
   return {x, y, (i % 2 ? 1 : -1) * (2 + i % 3), 2 + i % 4};
 }
 
-// The same start for the same run count; a joining demo's differs from its host's.
-void set_up_balls(bool joining, Game& g) {
-  g.seed = static_cast<unsigned>(g.runs) * 2654435761u + (joining ? 7u : 1u);
+// The same start for the same seed, by default the run count; a joining
+// demo's differs from its host's.
+void set_up_balls(long seed, bool joining, Game& g) {
+  g.seed = static_cast<unsigned>(seed >= 0 ? seed : g.runs) * 2654435761u + (joining ? 7u : 1u);
   for (int i = 0; i < kBalls; ++i) g.balls.push_back(new_ball(g, i));
   g.ship_x = (kWidth - kSprite) / 2;
   g.ship_y = kHeight - kSprite - 16;
@@ -161,7 +162,7 @@ bool set_up(const Options& opt, zorv_window window, Game& g) {
   set_up_settings(g);
   if (!set_up_pictures(assets, window, g)) return false;
   set_up_sound(assets, window, g);
-  set_up_balls(opt.join_port != 0, g);
+  set_up_balls(opt.seed, opt.join_port != 0, g);
   return true;
 }
 

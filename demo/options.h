@@ -8,17 +8,19 @@ namespace demo {
 
 // printf format; %s is the program.
 constexpr const char* kUsage =
-    "usage: %s [--frames N] [--screenshot FILE] [--script FILE] [--host PORT | --join ADDRESS:PORT]\n"
+    "usage: %s [--frames N] [--screenshot FILE] [--script FILE] [--seed N] [--host PORT | --join ADDRESS:PORT]\n"
     "          [--assets DIR] [--help]\n"
     "Arrow keys move the ship, a left click puts it there, Esc ends the game.\n"
     "--frames N ends after N frames, --screenshot FILE saves the last one, --script FILE plays\n"
-    "its timed keys and clicks (lines of FRAME down|up KEY, or FRAME click X Y).\n"
+    "its timed keys and clicks (lines of FRAME down|up KEY, or FRAME click X Y), --seed N starts the\n"
+    "balls as every run with that seed does (default: a new start each run).\n"
     "Runs in demo-run/ (demo-run-2/ and on while another demo runs there); FILE and DIR are taken there.\n";
 
 struct Options {
   long frames = -1;  // until the window is closed
   std::string screenshot;
   std::string script;
+  long seed = -1;  // from the run count
   int host_port = 0;
   std::string join_address;
   int join_port = 0;

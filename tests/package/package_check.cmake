@@ -2,7 +2,7 @@
 #       -DSCRATCH=<folder> -DCONFIG=<config> -DLIBDIR=<lib> -DVERSION=<x.y.z>
 #       -DSOVERSION=<n> -DLIBRARIES=<a,b,...> -DGENERATOR=... -DC_COMPILER=...
 #       [-DSANITIZE=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] [-DPKG_CONFIG=...]
-#       [-DTRIPLETS=<a,b>] [-DDOCTOR=<case>] -P package_check.cmake
+#       [-DTRIPLETS=<a,b>] [-DPROGRAMS=<files>] [-DDOCTOR=<case>] -P package_check.cmake
 #
 # install    `cmake --install` into SCRATCH/stage; exactly the expected files,
 #            no installed text file naming the build folder, the checkout or
@@ -49,6 +49,7 @@ function(expected_files var)
   foreach(f ZorvConfig ZorvConfigVersion ZorvTargets ZorvTargets-${CONFIG})
     list(APPEND files ${LIBDIR}/cmake/Zorv/${f}.cmake)
   endforeach()
+  list(APPEND files ${PROGRAMS})  # the demo, in the Windows package
   list(SORT files)
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
