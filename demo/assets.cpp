@@ -1,7 +1,9 @@
 // Generated assets: a ball and two ships on a magenta key colour, and a plink.
 #include "assets.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -60,24 +62,33 @@ void write_bmp(const std::string& path, ColourAt colour_at) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
-uint8_t lit(double c, double light) { return static_cast<uint8_t>(std::min(254.0, 30 + c * light)); }
+// The pictures are made in whole numbers: x87 and SSE arithmetic round
+// differently, and the picture must be the same wherever the demo runs.
+uint8_t lit(int c, int light) { return static_cast<uint8_t>(std::min(254, 30 + c * light / 256)); }
 
-// A shaded ball, lit from the top left.
-void write_ball(const std::string& path, double r, double g, double b) {
+int square_root(int n) {
+  int r = 0;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+// A shaded ball, lit from the top left. Distances in half pixels from the centre.
+void write_ball(const std::string& path, int r, int g, int b) {
   write_bmp(path, [=](int x, int y) {
-    const double dx = x - 15.5, dy = y - 15.5;
-    if (std::sqrt(dx * dx + dy * dy) > 15.0) return kKey;
-    const double light = 0.35 + 0.65 * std::max(0.0, 1.0 - std::hypot(dx + 5, dy + 5) / 20.0);
+    const int dx = 2 * x - 31, dy = 2 * y - 31;
+    if (dx * dx + dy * dy > 30 * 30) return kKey;
+    const int from_light = square_root((dx + 10) * (dx + 10) + (dy + 10) * (dy + 10));
+    const int light = 90 + 166 * std::max(0, 40 - from_light) / 40;  // in 256ths
     return Rgb{lit(r, light), lit(g, light), lit(b, light)};
   });
 }
 
 // A ship pointing up: a triangle, brighter along its middle.
-void write_ship(const std::string& path, double r, double g, double b) {
+void write_ship(const std::string& path, int r, int g, int b) {
   write_bmp(path, [=](int x, int y) {
     const int half = y / 2 + 1;  // the row's half width grows downwards
     if (y < 2 || y > 29 || x < 16 - half || x >= 16 + half) return kKey;
-    const double light = 1.0 - std::abs(x - 15.5) / 18.0;
+    const int light = 256 - std::abs(2 * x - 31) * 256 / 36;
     return Rgb{lit(r, light), lit(g, light), lit(b, light)};
   });
 }
