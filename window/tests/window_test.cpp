@@ -1,8 +1,8 @@
 // The window and message behaviour a game relies on, stated as plain checks
 // of the platform: on Linux they run over libzorvwin, under Wine over the
 // real user32 and winmm, unchanged.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
@@ -336,9 +336,7 @@ TEST_F(WindowTest, TranslateTurnsAKeyIntoItsCharacter) {
 }
 
 TEST(WindowMacros, ParametersSplitAsTheSdkSplitsThem) {
-  const struct {
-    int x, y;
-  } kPoints[] = {{0, 0}, {319, 199}, {-5, 7}, {7, -5}, {32767, -32768}};
+  const struct { int x, y; } kPoints[] = {{0, 0}, {319, 199}, {-5, 7}, {7, -5}, {32767, -32768}};
   for (const auto& p : kPoints) {
     const LPARAM l = MAKELPARAM(p.x, p.y);
     EXPECT_EQ(GET_X_LPARAM(l), p.x);
