@@ -14,6 +14,7 @@ bool g_async[256];
 bool g_sync[256];
 bool g_toggled[256];
 POINT g_cursor{0, 0};
+bool g_alt_alone = false;  // Alt went down and no other key since
 
 // The generic Shift, Control and Alt keys are down while either side is.
 const struct {
@@ -87,21 +88,27 @@ WPARAM mouse_keys() {
   return k;
 }
 
-// A key pressed or released as a keyboard would report it: WM_SYSKEYDOWN
-// while Alt is held (and for Alt itself), lParam's repeat count 1, the
-// previous state in bit 30, the release in bit 31, Alt in bit 29.
+// A key pressed or released as a keyboard would report it: WM_SYSKEYDOWN and
+// WM_SYSKEYUP while Alt is held (Alt itself included), and Alt's release is
+// WM_SYSKEYUP only when no other key came between; lParam's repeat count 1,
+// Alt held in bit 29, the previous state in bit 30, a release in bit 31.
 void key_event(int vk, bool down) {
   if (!valid_key(vk)) return;
   std::lock_guard<std::recursive_mutex> hold(lock());
+  const bool is_alt = vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU;
   const bool was_down = g_async[vk];
   set_async_key(vk, down);
-  const bool alt = g_async[VK_MENU] || (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU);
-  const bool control = g_async[VK_CONTROL];
-  const bool sys = alt && !control;
-  UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-  if (!down && (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU)) message = WM_SYSKEYUP;
+  const bool alt_held = g_async[VK_MENU];
+  if (down) g_alt_alone = is_alt && (was_down ? g_alt_alone : true);
+  UINT message;
+  if (is_alt && !down)
+    message = g_alt_alone ? WM_SYSKEYUP : WM_KEYUP;
+  else if (alt_held && !g_async[VK_CONTROL])
+    message = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
+  else
+    message = down ? WM_KEYDOWN : WM_KEYUP;
   DWORD l = 1;
-  if (sys && down) l |= 1u << 29;
+  if (alt_held) l |= 1u << 29;
   if (was_down || !down) l |= 1u << 30;
   if (!down) l |= 1u << 31;
   post_input(message, static_cast<WPARAM>(vk), static_cast<LPARAM>(l), vk, down);

@@ -135,10 +135,14 @@ ZORVWIN_API void WINAPI PostQuitMessage(int code) {
 }
 
 ZORVWIN_API BOOL WINAPI TranslateMessage(const MSG* msg) {
-  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  if (!msg) return FALSE;
+  const UINT m = msg->message;
+  // Any key message counts as translated, whether it types a character or not.
+  if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
+  if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN) return FALSE;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   const char c = character_of(static_cast<int>(msg->wParam), shift);
-  if (!c) return FALSE;
+  if (!c) return TRUE;
   // With Alt held the character is WM_SYSCHAR, for menus' accelerators.
   const UINT message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
   post(MSG{msg->hwnd, message, static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam, msg->time, msg->pt});

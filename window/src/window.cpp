@@ -80,6 +80,20 @@ ATOM register_class(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) 
   return static_cast<ATOM>(0xC000 + classes().size());
 }
 
+// Forgets a window and what it had queued; the handle is invalid from here on.
+void forget(HWND hwnd) {
+  std::unique_ptr<Window> gone;
+  {
+    std::lock_guard<std::recursive_mutex> hold(lock());
+    auto it = windows().find(hwnd);
+    if (it == windows().end()) return;
+    gone = std::move(it->second);
+    windows().erase(it);
+    drop_messages_of(hwnd);
+  }
+  backend().destroy(*gone);
+}
+
 void binding_set_client_size(const void* window, int width, int height) {
   set_client_size(static_cast<HWND>(const_cast<void*>(window)), width, height);
 }
@@ -180,7 +194,7 @@ ZORVWIN_API ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* c) {
 ZORVWIN_API BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE) {
   std::lock_guard<std::recursive_mutex> hold(lock());
   if (!name || reinterpret_cast<uintptr_t>(name) <= 0xffff || !classes().erase(name)) {
-    t_last_error = ERROR_CANNOT_FIND_WND_CLASS;
+    t_last_error = ERROR_CLASS_DOES_NOT_EXIST;
     return FALSE;
   }
   return TRUE;
@@ -194,7 +208,7 @@ ZORVWIN_API HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCST
   {
     std::lock_guard<std::recursive_mutex> hold(lock());
     if (!class_name || reinterpret_cast<uintptr_t>(class_name) <= 0xffff || !classes().count(class_name)) {
-      t_last_error = ERROR_CANNOT_FIND_WND_CLASS;
+      t_last_error = ERROR_CLASS_DOES_NOT_EXIST;
       return nullptr;
     }
     const WindowClass& c = classes()[class_name];
@@ -230,7 +244,9 @@ ZORVWIN_API HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCST
   }
   const LPARAM create = reinterpret_cast<LPARAM>(&cs);
   if (!call(hwnd, WM_NCCREATE, 0, create) || call(hwnd, WM_CREATE, 0, create) == -1) {
-    DestroyWindow(hwnd);
+    // A window refused at creation was never fully there: WM_NCDESTROY only (Wine's answer).
+    call(hwnd, WM_NCDESTROY, 0, 0);
+    forget(hwnd);
     return nullptr;
   }
   if (!find(hwnd)) return nullptr;  // the procedure destroyed it
@@ -257,15 +273,7 @@ ZORVWIN_API BOOL WINAPI DestroyWindow(HWND hwnd) {
   ShowWindow(hwnd, SW_HIDE);
   call(hwnd, WM_DESTROY, 0, 0);
   call(hwnd, WM_NCDESTROY, 0, 0);
-  std::unique_ptr<Window> gone;
-  {
-    std::lock_guard<std::recursive_mutex> hold(lock());
-    auto it = windows().find(hwnd);
-    gone = std::move(it->second);
-    windows().erase(it);
-    drop_messages_of(hwnd);
-  }
-  backend().destroy(*gone);
+  forget(hwnd);
   return TRUE;
 }
 

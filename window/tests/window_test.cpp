@@ -1,8 +1,8 @@
 // The window and message behaviour a game relies on, stated as plain checks
 // of the platform: on Linux they run over libzorvwin, under Wine over the
 // real user32 and winmm, unchanged.
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
@@ -97,11 +97,11 @@ TEST_F(WindowTest, CreateSendsNcCreateThenCreateBeforeItReturns) {
   EXPECT_FALSE(IsWindowVisible(w));
 }
 
-TEST_F(WindowTest, CreateAnsweredMinusOneDestroysTheWindow) {
+// A window refused at creation never was: no WM_DESTROY, only WM_NCDESTROY.
+TEST_F(WindowTest, CreateAnsweredMinusOneEndsTheWindow) {
   g_create_answer = -1;
   EXPECT_EQ(make(), nullptr);
-  EXPECT_EQ(seen_of({WM_CREATE, WM_DESTROY, WM_NCDESTROY}),
-            (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(seen_of({WM_CREATE, WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_CREATE, WM_NCDESTROY}));
   ASSERT_FALSE(g_seen.empty());
   EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
 }
@@ -110,7 +110,7 @@ TEST_F(WindowTest, ClassesAreFoundByNameOnly) {
   SetLastError(0);
   EXPECT_EQ(CreateWindowExA(0, "zorv_no_such_class", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANNOT_FIND_WND_CLASS));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
   WNDCLASSEXA again{};
   again.cbSize = sizeof again;
   again.lpfnWndProc = recording_proc;
@@ -122,6 +122,9 @@ TEST_F(WindowTest, ClassesAreFoundByNameOnly) {
   again.lpszClassName = "zorv_conformance_ex";
   EXPECT_NE(RegisterClassExA(&again), 0);
   EXPECT_TRUE(UnregisterClassA("zorv_conformance_ex", GetModuleHandleA(nullptr)));
+  SetLastError(0);
+  EXPECT_FALSE(UnregisterClassA("zorv_conformance_ex", GetModuleHandleA(nullptr)));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
 }
 
 TEST_F(WindowTest, VisibleWindowIsShownAndActivated) {
@@ -302,7 +305,8 @@ TEST_F(WindowTest, PostedKeysLeaveTheKeyStateAlone) {
   EXPECT_GE(GetAsyncKeyState('Q'), 0);
 }
 
-// TranslateMessage posts the character a key types, after what is queued.
+// TranslateMessage posts the character a key types, after what is queued;
+// it answers TRUE for every key message, typing or not.
 TEST_F(WindowTest, TranslateTurnsAKeyIntoItsCharacter) {
   HWND w = make();
   ASSERT_NE(w, nullptr);
@@ -314,7 +318,7 @@ TEST_F(WindowTest, TranslateTurnsAKeyIntoItsCharacter) {
   for (const auto& k : kKeys) {
     SCOPED_TRACE(static_cast<int>(k.vk));
     const MSG key{w, WM_KEYDOWN, k.vk, 1, 0, {0, 0}};
-    EXPECT_EQ(TranslateMessage(&key) != 0, k.character != 0);
+    EXPECT_TRUE(TranslateMessage(&key));
     const std::vector<MSG> got = drain();
     if (k.character == 0) {
       EXPECT_TRUE(got.empty());
@@ -325,12 +329,14 @@ TEST_F(WindowTest, TranslateTurnsAKeyIntoItsCharacter) {
     EXPECT_EQ(got[0].message, static_cast<UINT>(WM_CHAR));
     EXPECT_EQ(got[0].wParam, k.character);
   }
+  const MSG up{w, WM_KEYUP, 'A', 1, 0, {0, 0}}, other{w, WM_APP, 'A', 1, 0, {0, 0}};
+  EXPECT_TRUE(TranslateMessage(&up));
+  EXPECT_FALSE(TranslateMessage(&other));
+  EXPECT_TRUE(drain().empty());
 }
 
 TEST(WindowMacros, ParametersSplitAsTheSdkSplitsThem) {
-  const struct {
-    int x, y;
-  } kPoints[] = {{0, 0}, {319, 199}, {-5, 7}, {7, -5}, {32767, -32768}};
+  const struct { int x, y; } kPoints[] = {{0, 0}, {319, 199}, {-5, 7}, {7, -5}, {32767, -32768}};
   for (const auto& p : kPoints) {
     const LPARAM l = MAKELPARAM(p.x, p.y);
     EXPECT_EQ(GET_X_LPARAM(l), p.x);

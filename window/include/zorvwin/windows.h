@@ -395,6 +395,7 @@ typedef struct tagINPUT {
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
+#define ERROR_CLASS_DOES_NOT_EXIST 1411L
 
 /** The game's entry point: libzorvwin's `main` calls it with the command line after the program's name. */
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nShowCmd);
@@ -413,8 +414,9 @@ ZORVWIN_API ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 ZORVWIN_API ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpWndClass);
 ZORVWIN_API BOOL WINAPI UnregisterClassA(LPCSTR lpClassName, HINSTANCE hInstance);
 /**
- * Creates a window of a registered class: WM_NCCREATE and WM_CREATE reach its
- * procedure before it returns (a WM_CREATE answer of -1 destroys it: NULL),
+ * Creates a window of a registered class (else NULL, ERROR_CLASS_DOES_NOT_EXIST):
+ * WM_NCCREATE and WM_CREATE reach its procedure before it returns (a WM_CREATE
+ * answer of -1 ends it with WM_NCDESTROY alone, and NULL),
  * then WM_SIZE and WM_MOVE; WS_VISIBLE shows and activates it. On Linux with
  * a display it is an SDL window, in the browser the page's canvas.
  */
@@ -472,7 +474,7 @@ ZORVWIN_API int WINAPI MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, U
 ZORVWIN_API BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 /** Waits for the next message as PeekMessageA() takes it: 0 for WM_QUIT, -1 for a bad window, else non-zero. */
 ZORVWIN_API BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-/** Posts WM_CHAR after a WM_KEYDOWN of a key that types a character; TRUE when it did. */
+/** Posts WM_CHAR after a WM_KEYDOWN of a key that types a character; TRUE for any key message. */
 ZORVWIN_API BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 /** Calls the procedure of the message's window; 0 for a thread message. */
 ZORVWIN_API LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
