@@ -1,7 +1,8 @@
+#include <windows.h>
 #include <stdio.h>
 #include <zorvcore.h>
 
-int main(void) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   zorv_logstd("game started"); /* zorvlog.txt in the current folder */
   int runs = 0;                /* stays 0 on the first run */
   zorv_get_config("MyGame", "Runs", (char*)&runs, sizeof runs, 0);

@@ -2,7 +2,7 @@
 #
 # The README's programs are the files under examples/, shown whole: each
 # examples/*.c is the exact text of one ```c block, and every ```c block that
-# holds a main() is one of those files.
+# holds a main() or a WinMain() is one of those files.
 cmake_minimum_required(VERSION 3.20)
 file(READ ${README} text)
 file(GLOB examples RELATIVE ${EXAMPLES} ${EXAMPLES}/*.c)
@@ -44,7 +44,7 @@ endforeach()
 set(i 0)
 foreach(block IN LISTS blocks)
   list(FIND shown ${i} at)
-  if(at EQUAL -1 AND block MATCHES "int main\\(")
+  if(at EQUAL -1 AND block MATCHES "int main\\(|WinMain\\(")
     string(REGEX MATCH "^[^\n]*" first "${block}")
     string(APPEND failures "  the README shows a program that is not a file under examples/ (it starts '${first}')\n")
   endif()

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The README's commands for its programs, run as a reader runs them from the
-# checkout's folder: the asset's `convert` line, then every `cc examples/...`
-# command (continuation lines joined), each program it makes run headless.
+# checkout's folder: the assets' `convert` and `sox` lines, then every
+# `cc examples/...` command (continuation lines joined), each program it makes
+# run headless; and each example's one Windows command beside them.
 # The installed form finds the package through PKG_CONFIG_PATH and, when run,
 # LD_LIBRARY_PATH, as the README says for a prefix of one's own; the
 # build-tree form finds the build folder as build/ and nothing else.
@@ -29,10 +30,12 @@ commands=$(awk '/^```sh$/ { inside = 1; next }
                   print line
                 }' "$readme")
 
-asset=$(grep -E '^convert ' <<<"$commands")
-[ -n "$asset" ] || fail "the README shows no convert command for its example's image"
-echo "\$ $asset"
-bash -c "$asset" || fail "the README's convert command failed"
+for tool in convert sox; do
+  asset=$(grep -E "^$tool " <<<"$commands")
+  [ -n "$asset" ] || fail "the README shows no $tool command for its examples' assets"
+  echo "\$ $asset"
+  bash -c "$asset" || fail "the README's $tool command failed"
+done
 
 for example in "$checkout"/examples/*.c; do
   name=examples/$(basename "$example")
@@ -60,5 +63,12 @@ for example in "$checkout"/examples/*.c; do
   done < <(grep -E "^cc $name " <<<"$commands")
   [ $installed -ge 1 ] && [ $tree -ge 1 ] ||
     fail "the README shows $installed installed and $tree build-tree commands for $name, not one of each"
+  # The Windows form beside them: the same file, a GUI program, linking the
+  # Zorv libraries the pkg-config form names (zorvwin is the SDK there).
+  windows=$(grep -E "^i686-w64-mingw32-gcc $name .* -mwindows( |$)" <<<"$commands")
+  [ "$(grep -c . <<<"$windows")" -eq 1 ] || fail "the README shows no one i686-w64-mingw32-gcc ... -mwindows command for $name"
+  for lib in $(grep -E "^cc $name .*pkg-config" <<<"$commands" | grep -oE 'zorv[a-z_]*' | grep -v '^zorvwin$' | sort -u); do
+    grep -q -- "-l$lib\b" <<<"$windows" || fail "the Windows command for $name does not link $lib: $windows"
+  done
 done
 echo "readme commands: all built and ran"

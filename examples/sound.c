@@ -1,0 +1,36 @@
+#include <windows.h>
+#include <stdio.h>
+#include <zorv_snd.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  WNDCLASSA wc = {0};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = instance;
+  wc.lpszClassName = "Beep";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "Beep", "Beep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                320, 240, NULL, NULL, instance, NULL);
+  if (!window || zorv_snd_init(window) != 0) { /* the sound device, for this window */
+    fprintf(stderr, "no sound device\n");
+    return 1;
+  }
+  int beep = zorv_snd_load("beep.wav"); /* 8- or 16-bit PCM WAV */
+  if (beep < 1) {
+    fprintf(stderr, "beep.wav: %d\n", beep);
+    zorv_snd_kill();
+    return 1;
+  }
+  zorv_snd_set_volume(beep, 80); /* 0 to 100 */
+  zorv_snd_set_pan(beep, -100);  /* all left */
+  int played = zorv_snd_play(beep, 0) == 0; /* once; 1 loops */
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 300) { /* the sound plays on while the game runs */
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
+  zorv_snd_kill();
+  DestroyWindow(window);
+  printf("played %d\n", played);
+  return 0;
+}
