@@ -4,7 +4,8 @@
 # their tests: the libraries' integration suites under node, the demo in
 # headless Chromium, joining the Linux build's demo (build/demo/zorv_demo,
 # made by ./scripts/test.sh) through websockify when that is there. Extra
-# arguments go to ctest.
+# arguments go to ctest. ZORV_JOBS limits the build's and the tests'
+# parallelism (default: every core).
 set -e
 cd "$(dirname "$0")/.."
 dir=${1:-W}
@@ -18,5 +19,6 @@ else
   echo "no build/demo/zorv_demo (./scripts/test.sh makes it): the browser demo's network play goes unchecked"
 fi
 emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_NATIVE_DEMO="$native" >/dev/null
-cmake --build "$dir"
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@"
+jobs=${ZORV_JOBS:-$(nproc)}
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"

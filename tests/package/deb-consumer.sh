@@ -17,5 +17,9 @@ echo "pkg-config: $(pkg-config --cflags --libs $libs)"
 run=$(mktemp -d)
 # shellcheck disable=SC2046
 cc tests/consumer/consumer.c $(pkg-config --cflags --libs $libs) -o "$run/consumer"
+# A Windows game's source: <windows.h> is Zorv's, from include/zorvwin/.
+echo "pkg-config: $(pkg-config --cflags --libs zorvwin zorvgraph)"
+cc tests/consumer/game.c $(pkg-config --cflags --libs zorvwin zorvgraph) -o "$run/game"
 cd "$run"
 ZORV_VIDEO=headless ZORV_AUDIO=null ./consumer
+ZORV_VIDEO=headless ./game

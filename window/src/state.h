@@ -20,6 +20,7 @@ struct WindowClass {
   WNDPROC proc;
   UINT style;
   HCURSOR cursor;
+  ATOM atom;
 };
 
 struct Window {

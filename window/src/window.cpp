@@ -9,6 +9,17 @@
 namespace zorvwin {
 namespace {
 
+// Below this a class name is an atom (MAKEINTATOM), never a string. The
+// browser's memory starts at 0, so there a low value is an atom only when a
+// class has that atom.
+#ifdef __EMSCRIPTEN__
+constexpr uintptr_t kLowestName = 0;
+#else
+constexpr uintptr_t kLowestName = 0xffff;
+#endif
+// Atoms of registered classes count up from 0xC000, as on Windows.
+ATOM g_next_atom = 0xC000;
+
 std::map<std::string, WindowClass>& classes() {
   static std::map<std::string, WindowClass> all;
   return all;
@@ -65,8 +76,18 @@ void deactivate(HWND hwnd) {
   call(hwnd, WM_KILLFOCUS, 0, 0);
 }
 
+// The class a name or an atom names; the lock is held.
+std::map<std::string, WindowClass>::iterator class_of(LPCSTR name) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(name);
+  if (value <= 0xffff)
+    for (auto it = classes().begin(); it != classes().end(); ++it)
+      if (it->second.atom == value) return it;
+  if (!name || value <= kLowestName) return classes().end();
+  return classes().find(name);
+}
+
 ATOM register_class(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) {
-  if (!name || !proc || reinterpret_cast<uintptr_t>(name) <= 0xffff) {
+  if (!name || !proc || reinterpret_cast<uintptr_t>(name) <= kLowestName || g_next_atom == 0xffff) {
     t_last_error = ERROR_INVALID_PARAMETER;
     return 0;
   }
@@ -75,9 +96,9 @@ ATOM register_class(const char* name, WNDPROC proc, UINT style, HCURSOR cursor) 
     t_last_error = ERROR_CLASS_ALREADY_EXISTS;
     return 0;
   }
-  classes()[name] = WindowClass{name, proc, style, cursor};
-  // Atoms of registered classes start at 0xC000, as on Windows.
-  return static_cast<ATOM>(0xC000 + classes().size());
+  const ATOM atom = g_next_atom++;
+  classes()[name] = WindowClass{name, proc, style, cursor, atom};
+  return atom;
 }
 
 // Forgets a window and what it had queued; the handle is invalid from here on.
@@ -193,10 +214,12 @@ ZORVWIN_API ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* c) {
 
 ZORVWIN_API BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE) {
   std::lock_guard<std::recursive_mutex> hold(lock());
-  if (!name || reinterpret_cast<uintptr_t>(name) <= 0xffff || !classes().erase(name)) {
+  auto it = class_of(name);
+  if (it == classes().end()) {
     t_last_error = ERROR_CLASS_DOES_NOT_EXIST;
     return FALSE;
   }
+  classes().erase(it);
   return TRUE;
 }
 
@@ -207,11 +230,12 @@ ZORVWIN_API HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCST
   CREATESTRUCTA cs{};
   {
     std::lock_guard<std::recursive_mutex> hold(lock());
-    if (!class_name || reinterpret_cast<uintptr_t>(class_name) <= 0xffff || !classes().count(class_name)) {
+    auto found = class_of(class_name);
+    if (found == classes().end()) {
       t_last_error = ERROR_CLASS_DOES_NOT_EXIST;
       return nullptr;
     }
-    const WindowClass& c = classes()[class_name];
+    const WindowClass& c = found->second;
     auto w = std::make_unique<Window>();
     hwnd = reinterpret_cast<HWND>(g_next_handle);
     g_next_handle += 0x20;

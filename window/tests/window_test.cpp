@@ -106,7 +106,7 @@ TEST_F(WindowTest, CreateAnsweredMinusOneEndsTheWindow) {
   EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
 }
 
-TEST_F(WindowTest, ClassesAreFoundByNameOnly) {
+TEST_F(WindowTest, ClassesAreFoundByNameOrAtom) {
   SetLastError(0);
   EXPECT_EQ(CreateWindowExA(0, "zorv_no_such_class", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
             nullptr);
@@ -120,7 +120,11 @@ TEST_F(WindowTest, ClassesAreFoundByNameOnly) {
   EXPECT_EQ(RegisterClassExA(&again), 0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
   again.lpszClassName = "zorv_conformance_ex";
-  EXPECT_NE(RegisterClassExA(&again), 0);
+  const ATOM atom = RegisterClassExA(&again);
+  ASSERT_GE(atom, 0xC000);
+  HWND by_atom = CreateWindowExA(0, MAKEINTATOM(atom), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NE(by_atom, nullptr);
+  if (by_atom) DestroyWindow(by_atom);
   EXPECT_TRUE(UnregisterClassA("zorv_conformance_ex", GetModuleHandleA(nullptr)));
   SetLastError(0);
   EXPECT_FALSE(UnregisterClassA("zorv_conformance_ex", GetModuleHandleA(nullptr)));

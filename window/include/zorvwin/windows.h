@@ -223,6 +223,8 @@ typedef struct tagINPUT {
 /* Resources: the predefined cursors and icons are small integers. */
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
+/* A class named by the atom RegisterClassA gave. */
+#define MAKEINTATOM(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define IDC_ARROW MAKEINTRESOURCEA(32512)
 #define IDC_IBEAM MAKEINTRESOURCEA(32513)
 #define IDC_WAIT MAKEINTRESOURCEA(32514)
@@ -408,7 +410,11 @@ ZORVWIN_API DWORD WINAPI GetLastError(void);
 ZORVWIN_API void WINAPI SetLastError(DWORD dwErrCode);
 
 /* Window classes and windows. */
-/** Registers a class by name; 0 (ERROR_CLASS_ALREADY_EXISTS) for a name taken, 0 for no procedure or name. */
+/**
+ * Registers a class by name and gives its atom (from 0xC000), which names it
+ * too (MAKEINTATOM); 0 (ERROR_CLASS_ALREADY_EXISTS) for a name taken, 0 for
+ * no procedure or name.
+ */
 ZORVWIN_API ATOM WINAPI RegisterClassA(const WNDCLASSA* lpWndClass);
 /** RegisterClassA() with cbSize, which must be sizeof(WNDCLASSEXA). */
 ZORVWIN_API ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* lpWndClass);
