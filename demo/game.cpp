@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kSprite = 32;  // balls and ships are 32x32
 constexpr int kBalls = 8;
-constexpr int kShipSpeed = 5;        // pixels a frame while an arrow key is held
-constexpr int kCatchDistance = 24;   // centre to centre
-constexpr int kVoices = 4;           // copies of the plink, so catches can overlap
+constexpr int kShipSpeed = 5;       // pixels a frame while an arrow key is held
+constexpr int kCatchDistance = 24;  // centre to centre
+constexpr int kVoices = 4;          // copies of the plink, so catches can overlap
 constexpr int kVirtualKeyLeft = 0x25, kVirtualKeyUp = 0x26, kVirtualKeyRight = 0x27, kVirtualKeyDown = 0x28;
 constexpr const char* kApp = "ZorvDemo";
 constexpr int kFailed = 1;

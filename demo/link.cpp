@@ -62,7 +62,8 @@ bool Link::host(int port) {
 
 bool Link::join(const std::string& name, int port) {
   std::string address;
-  if (!dotted_address(name, address)) return error_ = "cannot find the address of " + name + " (a dotted address or localhost)", false;
+  if (!dotted_address(name, address))
+    return error_ = "cannot find the address of " + name + " (a dotted address or localhost)", false;
   if (zorv_net_init() != 42) return error_ = "network init failed", false;
   started_ = true;
   const std::string where = name + ":" + std::to_string(port);

@@ -8,8 +8,9 @@
 //   zorv_demo [--frames N] [--screenshot FILE] [--script FILE] [--host PORT | --join ADDRESS:PORT]
 //             [--assets DIR] [--help]
 #include <windows.h>
-#include <windowsx.h>
+// After windows.h, whose types they take.
 #include <mmsystem.h>
+#include <windowsx.h>
 
 #include <zorvcore.h>
 
@@ -181,8 +182,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int) {
   }
   const double seconds = (timeGetTime() - start) / 1000.0;
   const int status = demo::finish(opt, folder, frames, seconds, g);
-  demo::send_report({frames, g.runs, opt.screenshot, g.link.bytes_sent(), g.link.bytes_received(), g.clicked_x,
-                     g.clicked_y});
+  demo::send_report(
+      {frames, g.runs, opt.screenshot, g.link.bytes_sent(), g.link.bytes_received(), g.clicked_x, g.clicked_y});
   demo::tear_down(g);
   if (IsWindow(window)) DestroyWindow(window);
   return status;

@@ -68,8 +68,8 @@ std::string parse(const std::vector<std::string>& words, Options& o) {
       o.help = true;
       continue;
     }
-    if (flag != "--frames" && flag != "--screenshot" && flag != "--script" && flag != "--seed" && flag != "--host" && flag != "--join" &&
-        flag != "--assets")
+    if (flag != "--frames" && flag != "--screenshot" && flag != "--script" && flag != "--seed" && flag != "--host" &&
+        flag != "--join" && flag != "--assets")
       return "unknown option " + flag;
     if (i + 1 == count) return flag + " needs a value";
     const std::string& value = words[++i];
@@ -77,7 +77,8 @@ std::string parse(const std::vector<std::string>& words, Options& o) {
       if (!whole_number(value, 1, LONG_MAX, o.frames))
         return "--frames takes a number of frames, 1 or more, not " + value;
     } else if (flag == "--seed") {
-      if (!whole_number(value, 0, 2147483647, o.seed)) return "--seed takes a number from 0 to 2147483647, not " + value;
+      if (!whole_number(value, 0, 2147483647, o.seed))
+        return "--seed takes a number from 0 to 2147483647, not " + value;
     } else if (flag == "--host") {
       if (!port_number(value, o.host_port)) return "--host takes a port from 1 to 65535, not " + value;
     } else if (flag == "--join") {

@@ -13,8 +13,8 @@ struct KeyName {
   const char* name;
   int code;
 };
-constexpr KeyName kKeys[] = {{"left", 0x25},  {"up", 0x26},     {"right", 0x27},
-                             {"down", 0x28},  {"space", 0x20},  {"escape", 0x1B}};
+constexpr KeyName kKeys[] = {{"left", 0x25}, {"up", 0x26},    {"right", 0x27},
+                             {"down", 0x28}, {"space", 0x20}, {"escape", 0x1B}};
 
 bool key_code(const std::string& name, int& code) {
   for (const KeyName& k : kKeys)

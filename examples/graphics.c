@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <zorvgraph.h>
@@ -7,16 +8,16 @@ static int held[256]; /* by virtual-key code, from WM_KEYDOWN to WM_KEYUP */
 
 static LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-  case WM_KEYDOWN:
-    if (wparam == VK_ESCAPE) DestroyWindow(window);
-    held[wparam & 0xFF] = 1;
-    return 0;
-  case WM_KEYUP:
-    held[wparam & 0xFF] = 0;
-    return 0;
-  case WM_DESTROY:
-    PostQuitMessage(0); /* the loop below sees WM_QUIT */
-    return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_ESCAPE) DestroyWindow(window);
+      held[wparam & 0xFF] = 1;
+      return 0;
+    case WM_KEYUP:
+      held[wparam & 0xFF] = 0;
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0); /* the loop below sees WM_QUIT */
+      return 0;
   }
   return DefWindowProcA(window, message, wparam, lparam);
 }
@@ -57,7 +58,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
     zorv_graph_blit(ship, 0, 0, w, h, x, 200, key);
     zorv_graph_flip();
     zorv_text_out(8, 8, "Arrows move, Esc ends", 21); /* straight onto the visible page */
-    Sleep(16);                                         /* about 60 frames a second */
+    Sleep(16);                                        /* about 60 frames a second */
     ++frame;
   }
   zorv_graph_kill();

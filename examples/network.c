@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <stdio.h>
 #include <zorv_net.h>
 
@@ -9,7 +10,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   }
   int port = 24680, listener = -1;
   while (listener < 0 && port < 24700) listener = zorv_listen(++port, 4); /* the first free port */
-  int client = listener < 0 ? -1 : zorv_connect("127.0.0.1", port);   /* dotted IPv4 addresses */
+  int client = listener < 0 ? -1 : zorv_connect("127.0.0.1", port);       /* dotted IPv4 addresses */
   int server = client < 0 ? -1 : zorv_accept(listener);
   if (server < 0) {
     fprintf(stderr, "no connection on 127.0.0.1: %d %d\n", listener, client);

@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <stdio.h>
 #include <zorvcore.h>
 

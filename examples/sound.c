@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <stdio.h>
 #include <zorv_snd.h>
 
@@ -8,8 +9,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   wc.hInstance = instance;
   wc.lpszClassName = "Beep";
   RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "Beep", "Beep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                320, 240, NULL, NULL, instance, NULL);
+  HWND window = CreateWindowExA(0, "Beep", "Beep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 320,
+                                240, NULL, NULL, instance, NULL);
   if (!window || zorv_snd_init(window) != 0) { /* the sound device, for this window */
     fprintf(stderr, "no sound device\n");
     return 1;
@@ -20,8 +21,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
     zorv_snd_kill();
     return 1;
   }
-  zorv_snd_set_volume(beep, 80); /* 0 to 100 */
-  zorv_snd_set_pan(beep, -100);  /* all left */
+  zorv_snd_set_volume(beep, 80);            /* 0 to 100 */
+  zorv_snd_set_pan(beep, -100);             /* all left */
   int played = zorv_snd_play(beep, 0) == 0; /* once; 1 loops */
   DWORD start = GetTickCount();
   while (GetTickCount() - start < 300) { /* the sound plays on while the game runs */

@@ -26,9 +26,9 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
       {"--assets a\"b c\"d", {"--assets", "ab cd"}},
       {"--screenshot \"\"", {"--screenshot", ""}},
       {"C:\\games\\shot.bmp", {"C:\\games\\shot.bmp"}},
-      {"a\\\\\"b c\"", {"a\\b c"}},    // two backslashes and a quote: one backslash, the quote opens
-      {"a\\\"b c", {"a\"b", "c"}},      // one backslash and a quote: a plain quote
-      {"a\\\\\\\"b", {"a\\\"b"}},       // three and a quote: one backslash and a plain quote
+      {"a\\\\\"b c\"", {"a\\b c"}},  // two backslashes and a quote: one backslash, the quote opens
+      {"a\\\"b c", {"a\"b", "c"}},   // one backslash and a quote: a plain quote
+      {"a\\\\\\\"b", {"a\\\"b"}},    // three and a quote: one backslash and a plain quote
       {"\"unclosed quote", {"unclosed quote"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(split_command_line(c.line), c.words) << "line: " << c.line;
@@ -76,9 +76,9 @@ TEST(Script, ReadsKeysAndClicksInFrameOrder) {
   std::vector<ScriptEvent> events;
   ASSERT_EQ(read_script("# warm-up\n\n0 down left\n  12 up left?\n", events), "line 4: no key named left?");
   events.clear();
-  ASSERT_EQ(read_script("0 down left   # hold\n5 down a\n5 up left\n9 down 7\r\n12 click 100 50\n30 down escape\n",
-                        events),
-            "");
+  ASSERT_EQ(
+      read_script("0 down left   # hold\n5 down a\n5 up left\n9 down 7\r\n12 click 100 50\n30 down escape\n", events),
+      "");
   ASSERT_EQ(events.size(), 6u);
   const int keys[] = {0x25, 'A', 0x25, '7', 0, 0x1B};
   const long frames[] = {0, 5, 5, 9, 12, 30};
