@@ -6,9 +6,11 @@
 # canvas, shown at twice the game's size, must reach the demo as the game
 # pixel it was made on; the run count kept in IndexedDB
 # must grow by one from the first load to the second; the WebAudio output
-# the page measured must not be silent. With a native demo given, a third
-# load joins that demo, hosting headless, through websockify on 127.0.0.1:
-# both must have sent and received bytes. Every wait is bounded.
+# the page measured must not be silent. With a native demo given, a load
+# with a seed and a script of keys must draw the canvas byte for byte as
+# that demo draws its screenshot of the same frames, seed and keys; and a
+# last load joins that demo, hosting headless, through websockify on
+# 127.0.0.1: both must have sent and received bytes. Every wait is bounded.
 #   browser_test.sh DEMO_DIR SERVE_PY [NATIVE_DEMO]
 set -u
 site=$1 serve=$2 native=${3:-}
@@ -30,10 +32,11 @@ for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
 [ -s "$work/address" ] || fail "the server did not start: $(cat "$work/serve.log")"
 address=$(cat "$work/address")
 
-# One load, in a browser of its own process group, ended once its report is in.
+# One load, in a browser of its own process group, ended once its report is
+# in; the profile (default: the one all loads share) is a folder name.
 load() {
-  local n=$1 extra=${2:-}
-  setsid chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile" \
+  local n=$1 extra=${2:-} profile=${3:-profile}
+  setsid chromium --headless=new --no-sandbox --disable-gpu --no-first-run --user-data-dir="$work/$profile" \
     --window-size=1400,1200 \
     --autoplay-policy=no-user-gesture-required --enable-logging=stderr "$address?frames=$frames$extra" \
     >"$work/chromium-$n.log" 2>&1 &
@@ -84,6 +87,21 @@ if [ -z "$native" ]; then
 fi
 [ -x "$native" ] || fail "no native demo at $native"
 native=$(realpath "$native")
+
+# The same frames, seed and keys as the Linux build: the same pixels. The
+# keys: left for 30 frames, then up for 20.
+keys=$'0 down left\n30 up left\n40 down up\n60 up up\n'
+mkdir -p "$work/linux"
+(cd "$work/linux" && printf '%s' "$keys" >keys.txt &&
+  XDG_CONFIG_HOME="$work/linux/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
+    "$native" --frames "$frames" --seed 5 --script keys.txt --screenshot shot.bmp >out.txt 2>&1) ||
+  fail "the Linux demo's run: $(cat "$work/linux/out.txt")"
+# A profile of its own: its first run, as the Linux one is, so the best score drawn is the same too.
+load 3 "&seed=5&script=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$keys")" fresh
+read -r _ runs3 _ _ _ _ _ < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+differ=$(compare -metric AE "$work/three.png" "$work/linux/demo-run/shot.bmp" null: 2>&1)
+[ "$differ" = 0 ] || fail "the canvas differs from the Linux build's screenshot of the same frames and keys in $differ pixels"
+echo "browser demo: the canvas of $frames frames with seed and keys equals the Linux build's screenshot"
 command -v websockify >/dev/null || fail "no websockify (scripts/install-web.sh)"
 read -r tcp ws < <(python3 -c '
 import socket
@@ -99,8 +117,8 @@ host=$!
 websockify "127.0.0.1:$ws" "127.0.0.1:$tcp" >"$work/websockify.log" 2>&1 &
 bridge=$!
 for _ in $(seq 50); do grep -q "Listen on" "$work/websockify.log" 2>/dev/null && break; sleep 0.1; done
-load 3 "&join=127.0.0.1:$ws"
-read -r _ _ _ sent received _ _ < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+load 4 "&join=127.0.0.1:$ws"
+read -r _ _ _ sent received _ _ < <(unpack "$work/reports/report-4.json" "$work/four") || fail "report 4 unreadable"
 for _ in $(seq 400); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$host" 2>/dev/null && fail "the native demo did not end"
 wait "$host" || fail "the native demo failed: $(cat "$work/native/summary.txt")"
