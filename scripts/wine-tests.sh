@@ -125,6 +125,11 @@ fresh_prefix() {
   # A program that crashes ends there and fails: Wine's debugger would print a
   # backtrace and let it exit 0, or wait for a crash dialog nobody closes.
   reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' Debugger ''
+  # The desktop took its settings when wineboot started it: a new server and
+  # desktop with them, or the smaller modes (the demo's 640x480) are refused.
+  wineserver -k
+  wineserver -w
+  wineserver -p
 }
 
 # Runs the width's tests; their result in rc_<width>, their count in the summary.
