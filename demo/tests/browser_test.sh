@@ -6,9 +6,9 @@
 # canvas, shown at twice the game's size, must reach the demo as the game
 # pixel it was made on; the run count kept in IndexedDB
 # must grow by one from the first load to the second; the WebAudio output
-# the page measured must not be silent. With a native demo given, a load
-# with a seed and a script of keys must draw the canvas byte for byte as
-# that demo draws its screenshot of the same frames, seed and keys; and a
+# the page measured in a third load, whose scripted keys catch balls, must not
+# be silent. With a native demo given, that load's canvas must be byte for
+# byte that demo's screenshot of the same frames, seed and keys; and a
 # last load joins that demo, hosting headless, through websockify on
 # 127.0.0.1: both must have sent and received bytes. Every wait is bounded.
 #   browser_test.sh DEMO_DIR SERVE_PY [NATIVE_DEMO]
@@ -72,33 +72,37 @@ read -r frames1 runs1 peak1 _ _ click1 scale1 < <(unpack "$work/reports/report-1
 [ -s "$work/one.bmp" ] || fail "report 1 holds no screenshot"
 differ=$(compare -metric AE "$work/one.png" "$work/one.bmp" null: 2>&1)
 [ "$differ" = 0 ] || fail "the canvas differs from the demo's screenshot in $differ pixels"
-awk -v p="$peak1" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output was silent (peak $peak1)"
 [ "$scale1" = 2 ] || fail "the canvas is shown at scale $scale1, not 2, in a 1400x1200 window"
 [ "$click1" = 100,50 ] || fail "a click on game pixel 100,50 reached the demo as $click1"
 
 load 2
 read -r frames2 runs2 _ _ _ _ _ < <(unpack "$work/reports/report-2.json" "$work/two") || fail "report 2 unreadable"
 [ "$runs2" = $((runs1 + 1)) ] || fail "runs went from $runs1 to $runs2 across two loads with one profile"
-echo "browser demo: $frames frames, canvas equals screenshot, click at $click1 (scale $scale1), runs $runs1 then $runs2, audio peak $peak1"
+echo "browser demo: $frames frames, canvas equals screenshot, click at $click1 (scale $scale1), runs $runs1 then $runs2"
+
+# The keys from a script: left for 30 frames, then up for 20, which with
+# seed 5 catch balls, each with its sound.
+keys=$'0 down left\n30 up left\n40 down up\n60 up up\n'
+# A profile of its own: its first run, as the Linux one's is, so the best score drawn is the same too.
+load 3 "&seed=5&script=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$keys")" fresh
+read -r _ _ peak3 _ _ _ _ < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+awk -v p="$peak3" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output was silent (peak $peak3)"
+echo "browser demo: the catches of a scripted run were heard (audio peak $peak3)"
 
 if [ -z "$native" ]; then
-  echo "browser demo: no native demo given, the network play is not checked"
+  echo "browser demo: no native demo given, the Linux picture and the network play are not checked"
   exit 0
 fi
 [ -x "$native" ] || fail "no native demo at $native"
 native=$(realpath "$native")
 
-# The same frames, seed and keys as the Linux build: the same pixels. The
-# keys: left for 30 frames, then up for 20.
-keys=$'0 down left\n30 up left\n40 down up\n60 up up\n'
+# The same frames, seed and keys as the Linux build: the same pixels.
 mkdir -p "$work/linux"
 (cd "$work/linux" && printf '%s' "$keys" >keys.txt &&
   XDG_CONFIG_HOME="$work/linux/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
     "$native" --frames "$frames" --seed 5 --script keys.txt --screenshot shot.bmp >out.txt 2>&1) ||
   fail "the Linux demo's run: $(cat "$work/linux/out.txt")"
-# A profile of its own: its first run, as the Linux one is, so the best score drawn is the same too.
-load 3 "&seed=5&script=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$keys")" fresh
-read -r _ runs3 _ _ _ _ _ < <(unpack "$work/reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+grep -q 'sounds played [1-9]' "$work/linux/out.txt" || fail "the Linux run of the script caught nothing: $(cat "$work/linux/out.txt")"
 differ=$(compare -metric AE "$work/three.png" "$work/linux/demo-run/shot.bmp" null: 2>&1)
 [ "$differ" = 0 ] || fail "the canvas differs from the Linux build's screenshot of the same frames and keys in $differ pixels"
 echo "browser demo: the canvas of $frames frames with seed and keys equals the Linux build's screenshot"
