@@ -43,7 +43,9 @@ class BindingTest : public ::testing::Test {
     wc.lpfnWndProc = proc;
     wc.lpszClassName = "zorv_binding";
     // Once for the process: a derived suite sets up again.
-    if (!RegisterClassA(&wc)) ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    if (!RegisterClassA(&wc)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    }
   }
 
   void SetUp() override {
