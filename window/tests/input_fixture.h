@@ -40,6 +40,7 @@ class InputTest : public ::testing::Test {
       drain();
       Sleep(10);
     }
+    ASSERT_EQ(GetForegroundWindow(), window_);
     ASSERT_EQ(GetFocus(), window_);
     drain();
     g_seen.clear();
