@@ -3,6 +3,7 @@
 // game can read its input from SDL's queue. The window is the game's own when
 // it made one with libzorvwin, else one of the backend's.
 #include <SDL.h>
+#include <zorvplat/sdl_video.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,23 +26,6 @@ bool fullscreen() {
 const char* title() {
   const char* v = std::getenv("ZORV_TITLE");
   return v && *v ? v : program_invocation_short_name;
-}
-
-// Starts SDL's video on the given driver (null: SDL's own choice) and says
-// whether it runs on a real display; on no, SDL's video is stopped again.
-bool start_video(const char* driver) {
-  // Left to SDL, Ctrl-C and SIGTERM become quit events, and a game that never
-  // reads its events could then not be stopped.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (!started) return false;
-  const char* current = SDL_GetCurrentVideoDriver();
-  const bool real = current && std::strcmp(current, "dummy") != 0 && std::strcmp(current, "offscreen") != 0 &&
-                    std::strcmp(current, "evdev") != 0;
-  if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
 }
 
 Uint32 texture_format(int bpp) {
@@ -187,15 +171,8 @@ std::unique_ptr<Backend> open_sdl() {
 }
 
 std::unique_ptr<Backend> open_sdl_announced() {
-  const struct {
-    const char* variable;
-    const char* driver;
-  } kAnnounced[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
-  for (const auto& display : kAnnounced) {
-    const char* value = std::getenv(display.variable);
-    if (value && *value && start_video(display.driver)) return std::make_unique<SdlWindow>();
-  }
-  return nullptr;
+  if (!start_announced_video()) return nullptr;
+  return std::make_unique<SdlWindow>();
 }
 
 }  // namespace display

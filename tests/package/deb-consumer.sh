@@ -1,6 +1,6 @@
 #!/bin/sh
 # On a machine that has never built Zorv: installs the .deb with apt-get, builds
-# the consumer with pkg-config against /usr alone and runs it headless.
+# the consumer and a WinMain game with pkg-config against /usr alone and runs them headless.
 #
 #   tests/package/deb-consumer.sh ./zorv_<version>_<arch>.deb
 #

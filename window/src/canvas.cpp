@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 #include "state.h"
@@ -20,10 +21,36 @@ const char kCanvas[] = "#canvas";
 // -1: nothing new; 0: the page lost the focus; 1: it got it back.
 std::atomic<int> g_page_focus{-1};
 
+// A key by its DOM code ("KeyA", "ArrowLeft"), for events that carry no
+// keyCode (made by a page's script); 0 for none the subset names.
+int key_of_code(const char* code) {
+  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4]) return code[3];
+  if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6]) return code[5];
+  if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
+    const int n = std::atoi(code + 1);
+    if (n >= 1 && n <= 12) return VK_F1 + n - 1;
+  }
+  static const struct {
+    const char* code;
+    int vk;
+  } kCodes[] = {
+      {"ArrowLeft", VK_LEFT},        {"ArrowRight", VK_RIGHT},  {"ArrowUp", VK_UP},
+      {"ArrowDown", VK_DOWN},        {"Space", VK_SPACE},       {"Enter", VK_RETURN},
+      {"Escape", VK_ESCAPE},         {"Backspace", VK_BACK},    {"Tab", VK_TAB},
+      {"ShiftLeft", VK_LSHIFT},      {"ShiftRight", VK_RSHIFT}, {"ControlLeft", VK_LCONTROL},
+      {"ControlRight", VK_RCONTROL}, {"AltLeft", VK_LMENU},     {"AltRight", VK_RMENU},
+      {"NumpadEnter", VK_RETURN},
+  };
+  for (const auto& c : kCodes)
+    if (std::strcmp(c.code, code) == 0) return c.vk;
+  return 0;
+}
+
 // A DOM keyCode is the virtual key for every key a game uses; location tells
 // the sides of Shift, Control and Alt apart.
 int virtual_key(const EmscriptenKeyboardEvent* e) {
   const int code = static_cast<int>(e->keyCode);
+  if (code == 0) return key_of_code(e->code);
   const struct {
     int generic, left, right;
   } kSides[] = {
@@ -31,7 +58,7 @@ int virtual_key(const EmscriptenKeyboardEvent* e) {
   for (const auto& s : kSides)
     if (code == s.generic)
       return e->location == DOM_KEY_LOCATION_RIGHT ? s.right : e->location == DOM_KEY_LOCATION_LEFT ? s.left : code;
-  return code > 0 && code < 256 ? code : 0;
+  return code < 256 ? code : 0;
 }
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {

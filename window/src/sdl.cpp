@@ -3,6 +3,7 @@
 // (zorvwin_window_of) and sets its renderer's logical size, so SDL hands
 // mouse positions over in the game's pixels.
 #include <SDL.h>
+#include <zorvplat/sdl_video.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -12,34 +13,9 @@
 namespace zorvwin {
 namespace {
 
+// The same start as the display's, so both pick the same under auto.
 bool open(bool on_announced) {
-  // Left to SDL, Ctrl-C and SIGTERM would become quit events a game may never read.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char* driver = nullptr;
-  if (on_announced) {
-    const struct {
-      const char* variable;
-      const char* driver;
-    } kAnnounced[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
-    for (const auto& d : kAnnounced) {
-      const char* v = std::getenv(d.variable);
-      if (v && *v) {
-        driver = d.driver;
-        break;
-      }
-    }
-    if (!driver) return false;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-  }
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (!started) return false;
-  const char* current = SDL_GetCurrentVideoDriver();
-  if (!current || std::strcmp(current, "dummy") == 0 || std::strcmp(current, "offscreen") == 0) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
-  return true;
+  return on_announced ? winplat::display::start_announced_video() : winplat::display::start_video(nullptr);
 }
 
 SDL_Window* of(const Window& w) { return static_cast<SDL_Window*>(w.surface); }

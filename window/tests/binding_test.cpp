@@ -3,6 +3,7 @@
 // one), a mode set on it is its client size, and it may go before the
 // libraries do; zorv_snd takes it too.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,9 +12,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
+
+bool full_screen() {
+  const char* v = std::getenv("ZORV_FULLSCREEN");
+  return v && std::strcmp(v, "1") == 0;
+}
 
 bool on_display() {
   const char* v = std::getenv("ZORV_VIDEO");
@@ -43,7 +50,9 @@ class BindingTest : public ::testing::Test {
     wc.lpfnWndProc = proc;
     wc.lpszClassName = "zorv_binding";
     // Once for the process: a derived suite sets up again.
-    if (!RegisterClassA(&wc)) ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    if (!RegisterClassA(&wc)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    }
   }
 
   void SetUp() override {
@@ -83,13 +92,71 @@ TEST_F(BindingTest, DisplayDrawsIntoTheGamesSdlWindow) {
   ASSERT_EQ(zorv_graph_init(window_), 1);
   ASSERT_EQ(zorv_graph_set_mode(320, 240, 16), 1);
   EXPECT_EQ(sdl_windows(nullptr).size(), before) << "the display made a window of its own";
-  int w = 0, h = 0;
-  SDL_GetWindowSize(mine[0], &w, &h);
-  EXPECT_GT(w, 0);
-  EXPECT_EQ(w % 320, 0) << "the mode, scaled by a whole number";
-  EXPECT_EQ(w / 320, h / 240);
+  if (full_screen()) {
+    EXPECT_TRUE(SDL_GetWindowFlags(mine[0]) & SDL_WINDOW_FULLSCREEN_DESKTOP) << "full screen takes the window over";
+  } else {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(mine[0], &w, &h);
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(w % 320, 0) << "the mode, scaled by a whole number";
+    EXPECT_EQ(w / 320, h / 240);
+  }
   EXPECT_NE(SDL_GetRenderer(mine[0]), nullptr);
   EXPECT_EQ(zorv_graph_flip(), 0);
+  EXPECT_EQ(zorv_graph_kill(), 0);
+}
+
+// However the window is scaled (or full screen, with borders), the game reads
+// positions in its own pixels: from SDL's events and from a real click.
+TEST_F(BindingTest, MousePositionsArriveInGamePixels) {
+  if (!on_display()) GTEST_SKIP() << "needs a display (run under Xvfb with ZORV_VIDEO=sdl or auto)";
+  const std::vector<SDL_Window*> mine = sdl_windows("zorv game");
+  ASSERT_EQ(mine.size(), 1u);
+  ASSERT_EQ(zorv_graph_init(window_), 1);
+  ASSERT_EQ(zorv_graph_set_mode(320, 240, 32), 1);
+  ASSERT_EQ(zorv_graph_flip(), 0);
+  SDL_Renderer* renderer = SDL_GetRenderer(mine[0]);
+  ASSERT_NE(renderer, nullptr);
+  // What the mode change itself moved (the pointer over a window of a new size) goes first.
+  MSG m{};
+  for (int i = 0; i < 40; ++i) {
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    Sleep(5);
+  }
+  // The middle of game pixel (100, 50) in the window's own pixels.
+  int x = 0, y = 0;
+  SDL_RenderLogicalToWindow(renderer, 100.5f, 50.5f, &x, &y);
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(mine[0]);
+  e.motion.x = x;
+  e.motion.y = y;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+  bool moved = false;
+  for (int i = 0; i < 500 && !moved; ++i) {
+    while (!moved && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) moved = m.message == WM_MOUSEMOVE;
+    if (!moved) Sleep(5);
+  }
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 100);
+  EXPECT_EQ(GET_Y_LPARAM(m.lParam), 50);
+
+  if (std::system("command -v xdotool >/dev/null") == 0) {
+    SDL_RenderLogicalToWindow(renderer, 200.5f, 120.5f, &x, &y);
+    const std::string command = "xdotool search --name '^zorv game$' mousemove --window %1 " + std::to_string(x) + " " +
+                                std::to_string(y) + " click 1 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    bool clicked = false;
+    for (int i = 0; i < 500 && !clicked; ++i) {
+      while (!clicked && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) clicked = m.message == WM_LBUTTONDOWN;
+      if (!clicked) Sleep(5);
+    }
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(GET_X_LPARAM(m.lParam), 200);
+    EXPECT_EQ(GET_Y_LPARAM(m.lParam), 120);
+    EXPECT_EQ(m.wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));
+  }
   EXPECT_EQ(zorv_graph_kill(), 0);
 }
 

@@ -25,13 +25,23 @@ class InputTest : public ::testing::Test {
     wc.lpfnWndProc = input_proc;
     wc.lpszClassName = "zorv_input";
     // Once for the process: a derived suite sets up again.
-    if (!RegisterClassA(&wc)) ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    if (!RegisterClassA(&wc)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_ALREADY_EXISTS));
+    }
   }
 
   void SetUp() override {
     window_ = CreateWindowExA(0, "zorv_input", "zorv input", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
                               nullptr, nullptr);
     ASSERT_NE(window_, nullptr);
+    // Device input goes to the foreground window, which a desktop may settle a little later.
+    SetForegroundWindow(window_);
+    for (int i = 0; i < 200 && (GetForegroundWindow() != window_ || GetFocus() != window_); ++i) {
+      drain();
+      Sleep(10);
+    }
+    ASSERT_EQ(GetForegroundWindow(), window_);
+    ASSERT_EQ(GetFocus(), window_);
     drain();
     g_seen.clear();
   }

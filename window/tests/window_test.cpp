@@ -1,8 +1,10 @@
 // The window and message behaviour a game relies on, stated as plain checks
 // of the platform: on Linux they run over libzorvwin, under Wine over the
 // real user32 and winmm, unchanged.
-#include <mmsystem.h>
+// windows.h first: the SDK's mmsystem.h and windowsx.h build on it.
 #include <windows.h>
+
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <gtest/gtest.h>
