@@ -82,13 +82,20 @@ for _ in range(50):
         s.bind(("127.0.0.1", p)); print(p); break
     except OSError: pass
     finally: s.close()')
+# The host's ship stays where it starts; the joining one's keys take its own
+# away from there, so the host's ship shows there in the joining one's last
+# frame: the peer's colours down the middle of the ship, (88, 224, 254).
 linux "$work/host" --host "$port" --frames 600 --seed 1 &
 host=$!
 for _ in $(seq 50); do grep -qs 'demo: hosting' "$work/host/demo-run/zorvlog.txt" && break; sleep 0.1; done
-windows "$work/join" --join "127.0.0.1:$port" --frames 180 --seed 2 || fail "the joining Windows demo: $(cat "$work/join/out.txt")"
+windows "$work/join" --join "127.0.0.1:$port" "${play[@]}" --script "$work/keys.txt" ||
+  fail "the joining Windows demo: $(cat "$work/join/out.txt")"
 wait $host || fail "the hosting Linux demo: $(cat "$work/host/out.txt")"
 for side in host join; do
   grep -Eq 'bytes sent [1-9][0-9]*, bytes received [1-9][0-9]*' "$work/$side/out.txt" ||
     fail "the $side exchanged nothing: $(cat "$work/$side/out.txt")"
 done
-echo "wine demo: a Linux demo hosting and a Windows one joining exchanged their ships"
+[ "$(differ "$work/join/demo-run/shot.bmp" --colour 88,224,254 --box 304,432,32,32)" -gt 20 ] ||
+  fail "the joining demo does not show the host's ship where it is"
+[ "$(differ "$shot" --colour 88,224,254)" = 0 ] || fail "a demo alone shows a peer's ship"
+echo "wine demo: a Linux demo hosting and a Windows one joining exchanged their ships, and the host's shows"
