@@ -24,11 +24,13 @@ struct Seen {
 std::vector<Seen> g_seen;
 LRESULT g_create_answer = 0;
 LPVOID g_create_param = nullptr;
+bool g_destroy_during_create = false;
 
 LRESULT CALLBACK recording_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   g_seen.push_back(Seen{hwnd, message, wparam, lparam});
   if (message == WM_CREATE) {
     g_create_param = reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams;
+    if (g_destroy_during_create) DestroyWindow(hwnd);
     return g_create_answer;
   }
   if (message == WM_APP + 1) return 4242;
@@ -53,6 +55,7 @@ class WindowTest : public ::testing::Test {
     g_seen.clear();
     g_create_answer = 0;
     g_create_param = nullptr;
+    g_destroy_during_create = false;
   }
 
   void TearDown() override {
@@ -104,6 +107,16 @@ TEST_F(WindowTest, CreateAnsweredMinusOneEndsTheWindow) {
   g_create_answer = -1;
   EXPECT_EQ(make(), nullptr);
   EXPECT_EQ(seen_of({WM_CREATE, WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_CREATE, WM_NCDESTROY}));
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
+}
+
+// A procedure may destroy its window while it is being made: creation then fails.
+TEST_F(WindowTest, WindowDestroyedDuringCreateIsNoWindow) {
+  g_destroy_during_create = true;
+  EXPECT_EQ(make(WS_POPUP | WS_VISIBLE), nullptr);
+  EXPECT_EQ(seen_of({WM_CREATE, WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(seen_of({WM_SHOWWINDOW}), std::vector<UINT>{}) << "nothing reaches a destroyed window";
   ASSERT_FALSE(g_seen.empty());
   EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
 }
