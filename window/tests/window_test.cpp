@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,6 +266,25 @@ TEST_F(WindowTest, QuitComesAfterThePostedMessagesAndEndsGetMessage) {
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(m.wParam, 7u);
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one quit only";
+}
+
+// GetMessageA waits for a message another thread posts to the window.
+TEST_F(WindowTest, GetMessageWaitsForAPostFromAnotherThread) {
+  HWND w = make();
+  ASSERT_NE(w, nullptr);
+  drain();
+  std::thread poster([w] {
+    Sleep(30);
+    PostMessageA(w, WM_APP, 5, 6);
+  });
+  MSG m{};
+  const BOOL got = GetMessageA(&m, nullptr, 0, 0);
+  poster.join();
+  EXPECT_GT(got, 0);
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_EQ(m.lParam, 6);
 }
 
 TEST_F(WindowTest, DispatchCallsTheWindowProcedureWithTheMessage) {
