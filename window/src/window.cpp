@@ -360,6 +360,18 @@ ZORVWIN_API int WINAPI GetWindowTextA(HWND hwnd, LPSTR out, int size) {
   return static_cast<int>(n);
 }
 
+ZORVWIN_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
+  if (!rect) {
+    t_last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+ZORVWIN_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
+}
+
 ZORVWIN_API BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {
   std::lock_guard<std::recursive_mutex> hold(lock());
   Window* w = find(hwnd);

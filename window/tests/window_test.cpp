@@ -173,6 +173,23 @@ TEST_F(WindowTest, PopupClientAreaIsItsSize) {
   EXPECT_EQ(r.bottom, 200);
 }
 
+// A window made at the size AdjustWindowRect gives has the client area asked for, framed or not.
+TEST_F(WindowTest, AdjustedWindowHasTheClientAreaAskedFor) {
+  const DWORD kStyles[] = {WS_POPUP, WS_OVERLAPPEDWINDOW, WS_POPUP | WS_BORDER};
+  for (DWORD style : kStyles) {
+    SCOPED_TRACE(style);
+    RECT frame{0, 0, 320, 240};
+    ASSERT_TRUE(AdjustWindowRect(&frame, style, FALSE));
+    HWND w = make(style, nullptr, frame.right - frame.left, frame.bottom - frame.top);
+    ASSERT_NE(w, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 240);
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(WindowTest, TitleReadsBackAsSet) {
   HWND w = make();
   ASSERT_NE(w, nullptr);
