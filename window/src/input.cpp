@@ -67,8 +67,15 @@ void set_sync_key(int vk, bool down) {
 
 bool async_down(int vk) { return valid_key(vk) && g_async[vk]; }
 
-void set_cursor(int x, int y) { g_cursor = POINT{x, y}; }
-POINT cursor() { return g_cursor; }
+void set_cursor(int x, int y) {
+  std::lock_guard<std::recursive_mutex> hold(lock());
+  g_cursor = POINT{x, y};
+}
+
+POINT cursor() {
+  std::lock_guard<std::recursive_mutex> hold(lock());
+  return g_cursor;
+}
 
 char character_of(int vk, bool shift) {
   if (vk >= 'A' && vk <= 'Z') return static_cast<char>(shift ? vk : vk - 'A' + 'a');

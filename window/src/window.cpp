@@ -243,7 +243,7 @@ ZORVWIN_API HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCST
     w->proc = c.proc;
     w->class_name = c.name;
     w->title = title ? title : "";
-    w->style = style;
+    w->style = style & ~static_cast<DWORD>(WS_VISIBLE);  // shown once made, as on Windows
     w->ex_style = ex_style;
     w->width = side(width, kDefaultWidth);
     w->height = side(height, kDefaultHeight);
@@ -273,14 +273,10 @@ ZORVWIN_API HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCST
     forget(hwnd);
     return nullptr;
   }
-  if (!find(hwnd)) return nullptr;  // the procedure destroyed it
-  Window* w = find(hwnd);
-  call(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->width, w->height));
+  // Each answer may have destroyed the window: it is looked up again after every call.
+  call(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cs.cx, cs.cy));
   call(hwnd, WM_MOVE, 0, MAKELPARAM(cs.x, cs.y));
-  if (style & WS_VISIBLE) {
-    w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-    ShowWindow(hwnd, SW_SHOW);
-  }
+  if ((style & WS_VISIBLE) && find(hwnd)) ShowWindow(hwnd, SW_SHOW);
   return find(hwnd) ? hwnd : nullptr;
 }
 
@@ -362,6 +358,18 @@ ZORVWIN_API int WINAPI GetWindowTextA(HWND hwnd, LPSTR out, int size) {
   std::memcpy(out, w->title.data(), n);
   out[n] = '\0';
   return static_cast<int>(n);
+}
+
+ZORVWIN_API BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD) {
+  if (!rect) {
+    t_last_error = ERROR_INVALID_PARAMETER;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+ZORVWIN_API BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
+  return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
 ZORVWIN_API BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect) {

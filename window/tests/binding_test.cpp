@@ -43,6 +43,16 @@ std::vector<SDL_Window*> sdl_windows(const char* title) {
   return out;
 }
 
+// Takes messages until one of the kind wanted (into *out), for up to 2.5 s.
+bool wait_for(UINT message, MSG* out) {
+  for (int i = 0; i < 500; ++i) {
+    while (PeekMessageA(out, nullptr, 0, 0, PM_REMOVE))
+      if (out->message == message) return true;
+    Sleep(5);
+  }
+  return false;
+}
+
 class BindingTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -133,12 +143,7 @@ TEST_F(BindingTest, MousePositionsArriveInGamePixels) {
   e.motion.x = x;
   e.motion.y = y;
   ASSERT_EQ(SDL_PushEvent(&e), 1);
-  bool moved = false;
-  for (int i = 0; i < 500 && !moved; ++i) {
-    while (!moved && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) moved = m.message == WM_MOUSEMOVE;
-    if (!moved) Sleep(5);
-  }
-  ASSERT_TRUE(moved);
+  ASSERT_TRUE(wait_for(WM_MOUSEMOVE, &m));
   EXPECT_EQ(GET_X_LPARAM(m.lParam), 100);
   EXPECT_EQ(GET_Y_LPARAM(m.lParam), 50);
 
@@ -147,12 +152,7 @@ TEST_F(BindingTest, MousePositionsArriveInGamePixels) {
     const std::string command = "xdotool search --name '^zorv game$' mousemove --window %1 " + std::to_string(x) + " " +
                                 std::to_string(y) + " click 1 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    bool clicked = false;
-    for (int i = 0; i < 500 && !clicked; ++i) {
-      while (!clicked && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) clicked = m.message == WM_LBUTTONDOWN;
-      if (!clicked) Sleep(5);
-    }
-    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(wait_for(WM_LBUTTONDOWN, &m));
     EXPECT_EQ(GET_X_LPARAM(m.lParam), 200);
     EXPECT_EQ(GET_Y_LPARAM(m.lParam), 120);
     EXPECT_EQ(m.wParam & MK_LBUTTON, static_cast<WPARAM>(MK_LBUTTON));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -24,11 +25,13 @@ struct Seen {
 std::vector<Seen> g_seen;
 LRESULT g_create_answer = 0;
 LPVOID g_create_param = nullptr;
+bool g_destroy_during_create = false;
 
 LRESULT CALLBACK recording_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   g_seen.push_back(Seen{hwnd, message, wparam, lparam});
   if (message == WM_CREATE) {
     g_create_param = reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams;
+    if (g_destroy_during_create) DestroyWindow(hwnd);
     return g_create_answer;
   }
   if (message == WM_APP + 1) return 4242;
@@ -53,6 +56,7 @@ class WindowTest : public ::testing::Test {
     g_seen.clear();
     g_create_answer = 0;
     g_create_param = nullptr;
+    g_destroy_during_create = false;
   }
 
   void TearDown() override {
@@ -108,6 +112,16 @@ TEST_F(WindowTest, CreateAnsweredMinusOneEndsTheWindow) {
   EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
 }
 
+// A procedure may destroy its window while it is being made: creation then fails.
+TEST_F(WindowTest, WindowDestroyedDuringCreateIsNoWindow) {
+  g_destroy_during_create = true;
+  EXPECT_EQ(make(WS_POPUP | WS_VISIBLE), nullptr);
+  EXPECT_EQ(seen_of({WM_CREATE, WM_DESTROY, WM_NCDESTROY}), (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
+  EXPECT_EQ(seen_of({WM_SHOWWINDOW}), std::vector<UINT>{}) << "nothing reaches a destroyed window";
+  ASSERT_FALSE(g_seen.empty());
+  EXPECT_FALSE(IsWindow(g_seen.front().hwnd));
+}
+
 TEST_F(WindowTest, ClassesAreFoundByNameOrAtom) {
   SetLastError(0);
   EXPECT_EQ(CreateWindowExA(0, "zorv_no_such_class", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
@@ -157,6 +171,23 @@ TEST_F(WindowTest, PopupClientAreaIsItsSize) {
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 320);
   EXPECT_EQ(r.bottom, 200);
+}
+
+// A window made at the size AdjustWindowRect gives has the client area asked for, framed or not.
+TEST_F(WindowTest, AdjustedWindowHasTheClientAreaAskedFor) {
+  const DWORD kStyles[] = {WS_POPUP, WS_OVERLAPPEDWINDOW, WS_POPUP | WS_BORDER};
+  for (DWORD style : kStyles) {
+    SCOPED_TRACE(style);
+    RECT frame{0, 0, 320, 240};
+    ASSERT_TRUE(AdjustWindowRect(&frame, style, FALSE));
+    HWND w = make(style, nullptr, frame.right - frame.left, frame.bottom - frame.top);
+    ASSERT_NE(w, nullptr);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(w, &client));
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 240);
+    DestroyWindow(w);
+  }
 }
 
 TEST_F(WindowTest, TitleReadsBackAsSet) {
@@ -252,6 +283,25 @@ TEST_F(WindowTest, QuitComesAfterThePostedMessagesAndEndsGetMessage) {
   EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(m.wParam, 7u);
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "one quit only";
+}
+
+// GetMessageA waits for a message another thread posts to the window.
+TEST_F(WindowTest, GetMessageWaitsForAPostFromAnotherThread) {
+  HWND w = make();
+  ASSERT_NE(w, nullptr);
+  drain();
+  std::thread poster([w] {
+    Sleep(30);
+    PostMessageA(w, WM_APP, 5, 6);
+  });
+  MSG m{};
+  const BOOL got = GetMessageA(&m, nullptr, 0, 0);
+  poster.join();
+  EXPECT_GT(got, 0);
+  EXPECT_EQ(m.hwnd, w);
+  EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_EQ(m.lParam, 6);
 }
 
 TEST_F(WindowTest, DispatchCallsTheWindowProcedureWithTheMessage) {

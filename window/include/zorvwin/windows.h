@@ -441,6 +441,14 @@ ZORVWIN_API BOOL WINAPI IsWindowVisible(HWND hWnd);
 ZORVWIN_API BOOL WINAPI UpdateWindow(HWND hWnd);
 ZORVWIN_API BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 ZORVWIN_API int WINAPI GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount);
+/**
+ * The window rectangle that holds the client rectangle given: here a window
+ * has no frame of its own (a desktop's decorations lie outside it), so the
+ * rectangle stays as it is. Create with its size and the client area is the
+ * one asked for, as on Windows.
+ */
+ZORVWIN_API BOOL WINAPI AdjustWindowRect(LPRECT lpRect, DWORD dwStyle, BOOL bMenu);
+ZORVWIN_API BOOL WINAPI AdjustWindowRectEx(LPRECT lpRect, DWORD dwStyle, BOOL bMenu, DWORD dwExStyle);
 /** The client area: from (0, 0) to its size, which a display mode set on the window changes. */
 ZORVWIN_API BOOL WINAPI GetClientRect(HWND hWnd, LPRECT lpRect);
 ZORVWIN_API LONG_PTR WINAPI SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR dwNewLong);

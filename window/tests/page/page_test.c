@@ -26,8 +26,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   wc.hInstance = instance;
   wc.lpszClassName = "zorv_page";
   RegisterClassA(&wc);
-  window = CreateWindowExA(0, "zorv_page", "zorv page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, NULL, NULL, instance,
-                           NULL);
+  window =
+      CreateWindowExA(0, "zorv_page", "zorv page", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, NULL, NULL, instance, NULL);
   SetWindowTextA(window, "zorv page title");
   if (zorv_graph_init(window) != 1 || zorv_graph_set_mode(320, 240, 32) != 1) printf("no display\n");
   GetClientRect(window, &client);
