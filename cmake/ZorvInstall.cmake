@@ -1,5 +1,6 @@
 # What `cmake --install` puts in a prefix, and the packages CPack makes of it:
-#   include/<header>                       the four public headers, flat
+#   include/<header>                       the four public headers, flat, and
+#                                          zorv_status.h (results as text, header only)
 #   include/zorvwin/windows.h ...          zorvwin's, in a folder of their own (Linux)
 #   lib/lib<name>.so.<version>, .so.1, .so (Linux)
 #   bin/<name>.dll, lib/lib<name>.dll.a, lib/<name>.def (Windows)
@@ -53,6 +54,7 @@ endfunction()
 # After every library: the CMake package and CPack's settings.
 function(zorv_install_package)
   get_property(libraries GLOBAL PROPERTY ZORV_LIBRARIES)
+  install(FILES ${PROJECT_SOURCE_DIR}/include/zorv_status.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   install(EXPORT ZorvTargets NAMESPACE Zorv:: DESTINATION ${ZORV_CMAKE_DIR})
   set(ZORV_PACKAGE_LIBRARIES ${libraries})
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/package/ZorvConfig.cmake.in

@@ -64,9 +64,11 @@ function(zorv_library name)
   add_library(Zorv::${name} ALIAS ${name})
   target_include_directories(${name} INTERFACE
     $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   set_target_properties(${name} PROPERTIES OUTPUT_NAME ${name})
-  # The browser build has no shared library: nothing to export from or install.
+  # The browser build has no shared library: it installs one archive per
+  # library, packed with its stand-in (cmake/ZorvWebInstall.cmake).
   if(WIN32)
     # The .def file lets a Visual C++ user make an import library (lib /def);
     # the linker writes what the DLL really exports, DATA marks included.
@@ -87,6 +89,8 @@ function(zorv_library name)
   endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})
   set_property(TARGET ${name} PROPERTY ZORV_EXPORTS_FILE ${Z_EXPORTS})
+  get_filename_component(header ${Z_HEADER} ABSOLUTE)
+  set_target_properties(${name} PROPERTIES ZORV_HEADER ${header} ZORV_DESCRIPTION "${Z_DESCRIPTION}")
   if(WIN32)
     zorv_install_library(${name} HEADER ${Z_HEADER} DESCRIPTION "${Z_DESCRIPTION}" DEF ${def} LIBS_PRIVATE ${Z_WIN32_LIBS})
   elseif(NOT EMSCRIPTEN)
@@ -98,9 +102,6 @@ function(zorv_library name)
     ${CMAKE_CURRENT_SOURCE_DIR}/include ${CMAKE_CURRENT_SOURCE_DIR}/src
     ${PROJECT_SOURCE_DIR}/platform/include ${PROJECT_SOURCE_DIR}/common)
 
-  # The library's named status codes, src/status.h, for its tests of either kind.
-  add_library(${name}_status INTERFACE)
-  target_include_directories(${name}_status INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(WIN32)
     target_link_libraries(${name}_objects PUBLIC ${Z_WIN32_LIBS})
   endif()

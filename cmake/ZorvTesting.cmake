@@ -26,9 +26,12 @@ else()
 endif()
 
 # zorv_test(<name> SOURCES <src>... LIBS <libs>... [LABELS <labels>...] [ENV <VAR=value>...]
-#           [NO_MAIN])   NO_MAIN: the sources bring their own main()
+#           [NO_MAIN] [RUN_APART <gtest filter>])
+#   NO_MAIN: the sources bring their own main()
+#   RUN_APART: cases that need a set-up of their own and have their own
+#     add_test; on Linux they are not discovered as well (each would only skip)
 function(zorv_test name)
-  cmake_parse_arguments(Z "NO_MAIN" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(Z "NO_MAIN" "RUN_APART" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT ZORV_HAVE_GTEST)
     return()
   endif()
@@ -57,7 +60,13 @@ function(zorv_test name)
     set_tests_properties(${name} PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
     # The DLLs sit beside their own targets; Wine finds them through WINEPATH.
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    # Each case by its own name: the value behind a named case would only add
+    # gtest's bytes of the parameter ("# GetParam() = 72-byte object <08-D1 ...>").
+    set(filter "")
+    if(Z_RUN_APART)
+      set(filter TEST_FILTER "-${Z_RUN_APART}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES ${filter}
       PROPERTIES LABELS "${Z_LABELS}" ENVIRONMENT "${Z_ENV}")
   endif()
 endfunction()

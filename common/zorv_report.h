@@ -17,20 +17,27 @@
 
 namespace zorv {
 
-// Sends "<area>: <where> <result>: <cause>" to the debug channel. The
-// thread's last error survives it: a caller may still ask the platform.
-inline void send_report(const char* area, const char* where, const char* result, const char* format, va_list causes) {
+// Sends head followed by the cause to the debug channel. The thread's last
+// error survives it: a caller may still ask the platform.
+inline void send_line(const char* head, const char* format, va_list causes) {
 #ifdef _WIN32
   const DWORD last_error = GetLastError();
 #endif
   char text[512];
-  int used = std::snprintf(text, sizeof text, "%s: %s %s: ", area, where, result);
+  int used = std::snprintf(text, sizeof text, "%s", head);
   if (used > 0 && static_cast<size_t>(used) < sizeof text)
     std::vsnprintf(text + used, sizeof text - static_cast<size_t>(used), format, causes);
   OutputDebugStringA(text);
 #ifdef _WIN32
   SetLastError(last_error);
 #endif
+}
+
+// "<area>: <where> <result>: <cause>"
+inline void send_report(const char* area, const char* where, const char* result, const char* format, va_list causes) {
+  char head[160];
+  std::snprintf(head, sizeof head, "%s: %s %s: ", area, where, result);
+  send_line(head, format, causes);
 }
 
 // One library's failure reports: fail(where, code, cause...) reports and gives
@@ -48,6 +55,17 @@ struct Reporter {
     send_report(area, where, result, format, causes);
     va_end(causes);
     return code;
+  }
+
+  // A success path's line, for what a caller almost surely did not mean:
+  // "warning: <area>: <where>: <cause>". The result is the export's own.
+  ZORV_PRINTF_LIKE(3, 4) void warn(const char* where, const char* format, ...) const {
+    char head[160];
+    std::snprintf(head, sizeof head, "warning: %s: %s: ", area, where);
+    va_list causes;
+    va_start(causes, format);
+    send_line(head, format, causes);
+    va_end(causes);
   }
 
   ZORV_PRINTF_LIKE(3, 4) std::nullptr_t null(const char* where, const char* format, ...) const {

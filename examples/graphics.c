@@ -31,13 +31,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   RegisterClassA(&wc);
   HWND window = CreateWindowExA(0, "Ship", "Ship", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, NULL, NULL, instance, NULL);
   int frames = atoi(command_line); /* ship 300 stops after 300 frames; 0: until Esc */
+  //! [display]
   if (!window || zorv_graph_init(window) != 1 || zorv_graph_set_mode(640, 480, 32) != 1) {
     fprintf(stderr, "no 640x480x32 display\n");
     return 1;
   }
+  //! [display]
+  //! [surfaces]
   int w, h;
   int ship = zorv_graph_load_image("ship.bmp", &w, &h); /* 24- or 8-bit BMP */
   int background = zorv_graph_create_virtual(640, 480); /* black */
+  //! [surfaces]
   if (ship < 1 || background < 1) {
     fprintf(stderr, "ship.bmp: %d\n", ship);
     zorv_graph_kill();
@@ -54,13 +58,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
     }
     x += 4 * (held[VK_RIGHT] - held[VK_LEFT]); /* the arrow keys move the ship */
     x = x < 0 ? 0 : x > 640 - w ? 640 - w : x;
+    //! [draw]
     zorv_graph_blit(background, 0, 0, 640, 480, 0, 0, -1); /* onto the back buffer, handle 0 */
-    zorv_graph_blit(ship, 0, 0, w, h, x, 200, key);
+    zorv_graph_blit(ship, 0, 0, w, h, x, 200, key);        /* inside 640x480: blits are not clipped */
     zorv_graph_flip();
     zorv_text_out(8, 8, "Arrows move, Esc ends", 21); /* straight onto the visible page */
-    Sleep(16);                                        /* about 60 frames a second */
+    //! [draw]
+    Sleep(16); /* about 60 frames a second */
     ++frame;
   }
+  //! [screenshot]
+  zorv_graph_screenshot("last-frame.bmp"); /* the page on screen, as a 24-bit BMP */
+  //! [screenshot]
   zorv_graph_kill();
   printf("%d frames\n", frame);
   return 0;

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Builds the HTML reference of every export from the four public headers:
 # DIR/html/index.html (DIR defaults to build-docs). Fails on any doxygen
-# warning (an undocumented export, parameter or result among them) and on a
-# name of an export list (*/exports.txt) that the reference does not document.
+# warning (an undocumented export, parameter or result among them), on a name
+# of an export list (*/exports.txt) that the reference does not document, and
+# on an entry that is not whole: no results, no platform calls or a call its
+# library does not make, a group without its #include line or example, an
+# export missing from docs/cheatsheet.md.
 set -e
 cd "$(dirname "$0")/.."
 out=${1:-build-docs}
@@ -12,16 +15,7 @@ rm -rf "$out/html" "$out/xml"
 version=$(sed -n 's/^project(zorv .*VERSION \([0-9.]*\)).*/\1/p' CMakeLists.txt)
 ZORV_DOCS_OUT=$out ZORV_VERSION=$version doxygen docs/reference/Doxyfile
 
-# Documented members land in their group's XML page; an export missing from
-# every group page is undocumented or hidden from doxygen.
-missing=
-for list in core/exports.txt graphics/exports.txt sound/exports.txt network/exports.txt; do
-  for name in $(cat "$list"); do
-    grep -qs "<name>$name</name>" "$out"/xml/group__*.xml || missing="$missing $name"
-  done
-done
-if [ -n "$missing" ]; then
-  echo "docs.sh: exports missing from the reference:$missing" >&2
-  exit 1
-fi
+# Every entry whole: results, platform calls, each group's include line and
+# example, the cheatsheet (scripts/check-reference.py says what it checks).
+python3 scripts/check-reference.py "$out/xml" .
 echo "reference: $out/html/index.html"

@@ -15,7 +15,23 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ZORV_FRESH_CACHE:-/var/cache/zorv-fresh}
-mirror=${ZORV_FRESH_MIRROR:-http://deb.debian.org/debian}
+# The mirror the base root is made from: ZORV_FRESH_MIRROR, or the first
+# Debian archive this machine's own apt sources name (deb822 or one-line).
+machine_mirror() {
+  local f uri
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    uri=$(awk 'BEGIN { RS = "" } /(^|\n)Types:([^\n]* )?deb( |\n|$)/ && /Suites:[^\n]*bookworm( |\n|$)/ {
+                 if (match($0, /URIs:[ \t]*[^ \t\n]+/)) { u = substr($0, RSTART, RLENGTH); sub(/URIs:[ \t]*/, "", u); print u; exit } }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; return; }
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    uri=$(awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ } if ($(i + 1) == "bookworm") { print $i; exit } }' "$f")
+    [ -n "$uri" ] && { echo "$uri"; return; }
+  done
+}
+mirror=${ZORV_FRESH_MIRROR:-$(machine_mirror)}
 keep= rebuild= with=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -43,6 +59,10 @@ fi
 
 base=$cache/bookworm-minbase.tar
 if [ -n "$rebuild" ] || [ ! -s "$base" ]; then
+  if [ -z "$mirror" ]; then
+    echo "fresh-check: no bookworm archive in this machine's apt sources; set ZORV_FRESH_MIRROR" >&2
+    exit 2
+  fi
   echo "== making the base root (debootstrap --variant=minbase bookworm)"
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/base.XXXXXX")

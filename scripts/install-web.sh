@@ -7,12 +7,14 @@
 # CMake build for the browser compiles them with emcc (dpkg-dev runs apt-get
 # source; gcc, make and tcl make SQLite's single-file build). The tests take
 # GoogleTest from Debian's googletest sources, serve the page with python3 and
-# compare pictures with ImageMagick. Needs root (or sudo). Safe to run again.
+# compare pictures with ImageMagick; the web package test reads the installed
+# .pc files with pkg-config. Needs root (or sudo) when something is missing;
+# without either it says what to run as root. Safe to run again.
 set -e
 . "$(dirname "$0")/apt-missing.sh"
 SRC=${ZORV_WEB_SRC:-/usr/local/src/zorv-web}
 
-PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick"
+PACKAGES="emscripten node-acorn nodejs chromium websockify dpkg-dev gcc make tcl googletest python3 imagemagick pkg-config"
 # shellcheck disable=SC2086
 install_missing $PACKAGES
 
@@ -39,15 +41,15 @@ if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sourc
   # One-line entries stay one-line: they go into a .list file beside the stanzas.
   stanzas=$(printf '%s\n' "$src" | grep -v '^deb-src ' || true)
   lines=$(printf '%s\n' "$src" | grep '^deb-src ' || true)
-  [ -z "$stanzas" ] || printf '%s\n' "$stanzas" | $SUDO tee "$list" >/dev/null
-  [ -z "$lines" ] || printf '%s\n' "$lines" | $SUDO tee "${list%.sources}.list" >/dev/null
-  $SUDO apt-get update -q
+  [ -z "$stanzas" ] || printf '%s\n' "$stanzas" | as_root tee "$list" >/dev/null
+  [ -z "$lines" ] || printf '%s\n' "$lines" | as_root tee "${list%.sources}.list" >/dev/null
+  as_root apt-get update -q
 fi
 
-$SUDO mkdir -p "$SRC"
+[ -d "$SRC" ] || as_root mkdir -p "$SRC"
 for pkg in sqlite3 libsamplerate; do
   if ! ls -d "$SRC/$pkg"-*/ >/dev/null 2>&1; then
-    (cd "$SRC" && $SUDO apt-get source -q --download-only "$pkg" && $SUDO dpkg-source -x "$pkg"_*.dsc)
+    (cd "$SRC" && as_root apt-get source -q --download-only "$pkg" && as_root dpkg-source -x "$pkg"_*.dsc)
   fi
 done
 
@@ -55,5 +57,5 @@ done
 # host's compiler and tclsh; emcc then compiles that one file.
 sqlite=$(ls -d "$SRC"/sqlite3-*/ | head -n 1)
 if [ ! -f "$sqlite/amalgamation/sqlite3.c" ]; then
-  $SUDO sh -c "mkdir -p '$sqlite/amalgamation' && cd '$sqlite/amalgamation' && ../configure -q >/dev/null && make -s sqlite3.c >/dev/null"
+  as_root sh -c "mkdir -p '$sqlite/amalgamation' && cd '$sqlite/amalgamation' && ../configure -q >/dev/null && make -s sqlite3.c >/dev/null"
 fi

@@ -25,13 +25,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                           **{".wasm": "application/wasm", ".js": "text/javascript"})
     counter = itertools.count(1)
 
-    def __init__(self, *args, reports, **kwargs):
+    def __init__(self, *args, reports, isolation=True, **kwargs):
         self.reports = reports
+        self.isolation = isolation
         super().__init__(*args, **kwargs)
 
     def end_headers(self):
-        for name, value in ISOLATION.items():
-            self.send_header(name, value)
+        if self.isolation:
+            for name, value in ISOLATION.items():
+                self.send_header(name, value)
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
@@ -74,9 +76,12 @@ def main():
     p.add_argument("--port", type=int, default=8080)
     p.add_argument("--reports", default=".")
     p.add_argument("--address-file")
+    p.add_argument("--no-isolation", action="store_true",
+                   help="leave the isolation headers out, as a plain server does (to see what the page says then)")
     a = p.parse_args()
     os.makedirs(a.reports, exist_ok=True)
-    handler = functools.partial(Handler, directory=a.root, reports=os.path.abspath(a.reports))
+    handler = functools.partial(Handler, directory=a.root, reports=os.path.abspath(a.reports),
+                                isolation=not a.no_isolation)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
     address = "http://127.0.0.1:%d/demo.html" % server.server_address[1]
     print("serving %s at %s" % (a.root, address), flush=True)

@@ -3,9 +3,9 @@
 # four libraries and the demo with emscripten into DIR (default W), and runs
 # their tests: the libraries' integration suites under node, the demo in
 # headless Chromium, joining the Linux build's demo (build/demo/zorv_demo,
-# made by ./scripts/test.sh) through websockify when that is there. Extra
-# arguments go to ctest. ZORV_JOBS limits the build's and the tests'
-# parallelism (default: every core).
+# made by ./scripts/test.sh) through websockify when that is there. ZORV_JOBS
+# is the parallel jobs of the build and the tests (default: every core). Extra
+# arguments go to ctest.
 set -e
 cd "$(dirname "$0")/.."
 dir=${1:-W}
@@ -18,7 +18,11 @@ if [ -x build/demo/zorv_demo ]; then
 else
   echo "no build/demo/zorv_demo (./scripts/test.sh makes it): the browser demo's network play goes unchecked"
 fi
-emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_NATIVE_DEMO="$native" >/dev/null
+# Ninja, as docs/web.md configures; a folder configured before keeps its own generator.
+generator=
+[ -f "$dir/CMakeCache.txt" ] || generator="-G Ninja"
+# shellcheck disable=SC2086
+emcmake cmake -S . -B "$dir" $generator -DCMAKE_BUILD_TYPE=Release -DZORV_NATIVE_DEMO="$native" >/dev/null
 jobs=${ZORV_JOBS:-$(nproc)}
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"

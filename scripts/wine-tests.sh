@@ -55,16 +55,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The DLLs, import libraries and test programs of one width. The 32-bit
-# build's zip takes the 64-bit build beside its own when both are made, so its
-# package check reads the zip a release ships.
+# The DLLs, import libraries and test programs of one width; its package
+# check reads the zip of that width a release ships.
 cross_build() {
-  local width=$1 dir=$build/$1 also=
-  [ "$width" = win32 ] && [[ " $widths " == *" win64 "* ]] && also=$build/win64
+  local width=$1 dir=$build/$1
   echo "== $width: cross-build with tests ($dir)"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$width")" \
     -DZORV_TESTS=ON -DZORV_DEMO=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
-    -DZORV_PACKAGE_ALSO="$also" -DZORV_NATIVE_DEMO="$native_demo"
+    -DZORV_NATIVE_DEMO="$native_demo"
   cmake --build "$dir" -j "$jobs"
 }
 

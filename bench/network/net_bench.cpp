@@ -256,7 +256,7 @@ void compare(const char* name, const char* unit, int runs, Raw raw, Lib lib) {
 }  // namespace
 
 int main() {
-  if (zorv_net_init() != 42) die("zorv_net_init");
+  if (zorv_net_init() != ZORV_NET_STARTED) die("zorv_net_init");
   compare("64 MiB transfer", "MiB/s", 15, raw_transfer, net_transfer);
   compare(
       "ping-pong, 1 connection", "rt/s", 5, [] { return raw_pingpong(1, 20000); },

@@ -49,7 +49,7 @@ int main() {
 
   constexpr int kPlays = 20;
   Clock::time_point before_open = Clock::now();
-  if (zorv_snd_init(nullptr) != 0) return std::puts("no sdl output"), 1;
+  if (zorv_snd_init(nullptr) != ZORV_SND_DONE) return std::puts("no sdl output"), 1;
   Clock::time_point opened = Clock::now();
   int h = zorv_snd_load(wav.c_str());
   std::vector<Clock::time_point> plays;

@@ -80,11 +80,11 @@ void mix_voices_at(benchmark::State& state, const std::vector<winplat::DWORD>& r
 }
 
 // One 10 ms period of one voice at the rate given: a rate past the top of the
-// frequency range costs what the top costs.
+// frequency range is stepped through, at a cost that does not grow with it.
 void BM_MixOneVoiceAtRate(benchmark::State& state) {
   mix_voices_at(state, {static_cast<winplat::DWORD>(state.range(0))});
 }
-BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(0xFFFFFFFF);
+BENCHMARK(BM_MixOneVoiceAtRate)->Arg(22050)->Arg(200000)->Arg(400000)->Arg(0xFFFFFFFF);
 
 // One period of 127 voices, all at 22050 Hz (0) or each at its own rate
 // counting up from the one given.
@@ -94,7 +94,7 @@ void BM_Mix127Voices(benchmark::State& state) {
     rates.push_back(static_cast<winplat::DWORD>(state.range(0) ? state.range(0) + i : 22050));
   mix_voices_at(state, rates);
 }
-BENCHMARK(BM_Mix127Voices)->Arg(0)->Arg(22050)->Arg(199873);
+BENCHMARK(BM_Mix127Voices)->Arg(0)->Arg(22050)->Arg(199873)->Arg(400000)->Arg(0xFFFFFFFF - 126);
 
 double process_seconds() {
   timespec t;
@@ -216,7 +216,7 @@ void BM_RefuseEmptyChunks(benchmark::State& state) {
   setenv("ZORV_AUDIO", "null", 1);
   zorv_snd_init(nullptr);
   for (auto _ : state)
-    if (zorv_snd_load(path.c_str()) != -203) state.SkipWithError("not refused with -203");
+    if (zorv_snd_load(path.c_str()) != ZORV_SND_NOT_PCM_WAVE) state.SkipWithError("not refused with -203");
   zorv_snd_kill();
   state.SetBytesProcessed(int64_t(state.iterations()) * kZeroBytes);
 }

@@ -53,9 +53,12 @@ int check_arguments(const char* where, const char* application, const char* valu
 // Keeps the registry's code as the last error and reports the refused call.
 int registry_failure(const char* where, const char* call, const char* path, const char* value_name, LONG code) {
   last_error = code;
-  return fail(where, kRegistryFailure, "%s of %s%s HKEY_CURRENT_USER\\%s refused: %s", call,
-              value_name ? value_name : "", value_name ? " in" : "the key", path,
-              code_text(code, kRegistryErrors).text);
+  // A read of a key or value that nothing wrote yet is the usual first run.
+  const char* note =
+      code == ERROR_FILE_NOT_FOUND && std::strcmp(where, "zorv_get_config") == 0 ? ": not written yet" : "";
+  return fail(where, kRegistryFailure, "%s of %s%s HKEY_CURRENT_USER\\%s refused: %s%s", call,
+              value_name ? value_name : "", value_name ? " in" : "the key", path, code_text(code, kRegistryErrors).text,
+              note);
 }
 
 // Forms "Software\<application>"; false when the path would exceed 255 characters.
@@ -74,7 +77,7 @@ bool form_key_path(const char* application, char (&path)[kMaxPathLength + 1]) {
 extern "C" {
 
 ZORVCORE_API int zorv_set_config(const char* application, const char* value_name, const char* data, int size,
-                                 int type) {
+                                 int type) noexcept {
   if (int status = check_arguments(__func__, application, value_name, data, "data", size, type)) return status;
   DWORD reg_type;
   if (type == 0)
@@ -101,7 +104,8 @@ ZORVCORE_API int zorv_set_config(const char* application, const char* value_name
   return kDone;
 }
 
-ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size, int type) {
+ZORVCORE_API int zorv_get_config(const char* application, const char* value_name, char* buffer, int size,
+                                 int type) noexcept {
   if (int status = check_arguments(__func__, application, value_name, buffer, "buffer", size, type)) return status;
   char path[kMaxPathLength + 1];
   if (!form_key_path(application, path))
@@ -119,7 +123,7 @@ ZORVCORE_API int zorv_get_config(const char* application, const char* value_name
   return kDone;
 }
 
-ZORVCORE_API int zorv_core_get_last_error(void) { return last_error; }
+ZORVCORE_API int zorv_core_get_last_error(void) noexcept { return last_error; }
 
 }  // extern "C"
 }  // namespace zorv

@@ -108,22 +108,24 @@ int write_log_line(LineKind kind, const char* message) {
 
 extern "C" {
 
-ZORVCORE_API int zorv_logstd(const char* message) {
+ZORVCORE_API int zorv_logstd(const char* message) noexcept {
   return zorv::log_export(__func__, zorv::LineKind::standard, message);
 }
 
-ZORVCORE_API int zorv_logerr(const char* message) { return zorv::log_export(__func__, zorv::LineKind::error, message); }
+ZORVCORE_API int zorv_logerr(const char* message) noexcept {
+  return zorv::log_export(__func__, zorv::LineKind::error, message);
+}
 
-ZORVCORE_API void zorv_die(const char* message) { zorv::fatal_stop(message); }
+ZORVCORE_API void zorv_die(const char* message) noexcept { zorv::fatal_stop(message); }
 
-ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line) {
+ZORVCORE_API void zorv_assert_func(int condition, const char* file, int line) noexcept {
   if (condition) return;
   char text[128];
   std::snprintf(text, sizeof text, "assertion failed in file %s at line %d", file ? file : "(null)", line);
   zorv::fatal_stop(text);
 }
 
-ZORVCORE_API int fnCore(void) { return 42; }
+ZORVCORE_API int fnCore(void) noexcept { return 42; }
 
 ZORVCORE_API int nCore = 0;
 

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "status.h"
-
 namespace {
-
-using namespace zorv::core_status;
 
 namespace fake = zorvfake::registry;
 using winplat::HKEY_CURRENT_USER;
@@ -28,7 +24,7 @@ class ConfigFake : public ::testing::Test {
 };
 
 TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "\x07\0\0\0", 4, 0), 0);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "\x07\0\0\0", 4, 0), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegSetValueExA", "RegCloseKey"}));
   const auto& open = fake::calls()[0];
   EXPECT_EQ(open.key, HKEY_CURRENT_USER);
@@ -46,7 +42,7 @@ TEST_F(ConfigFake, SetOnAnExistingKeyOpensSetsAndCloses) {
 
 TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
   fake::queue_result("RegOpenKeyExA", 2);
-  EXPECT_EQ(zorv_set_config("Game\\Profiles", "Name", "Ann", 3, 1), 0);
+  EXPECT_EQ(zorv_set_config("Game\\Profiles", "Name", "Ann", 3, 1), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA", "RegSetValueExA", "RegCloseKey"}));
   const auto& create = fake::calls()[1];
   EXPECT_EQ(create.key, HKEY_CURRENT_USER);
@@ -63,14 +59,14 @@ TEST_F(ConfigFake, SetCreatesTheKeyWhenItCannotBeOpened) {
 TEST_F(ConfigFake, FailedCreationKeepsItsOwnCodeAndTouchesNothingElse) {
   fake::queue_result("RegOpenKeyExA", 2);
   fake::queue_result("RegCreateKeyExA", 5);
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), kRegistryFailure);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 5);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegCreateKeyExA"}));
 }
 
 TEST_F(ConfigFake, FailedSetStillClosesTheKey) {
   fake::queue_result("RegSetValueExA", 1009);
-  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), kRegistryFailure);
+  EXPECT_EQ(zorv_set_config("Game", "Volume", "x", 1, 1), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 1009);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegSetValueExA", "RegCloseKey"}));
 }
@@ -78,7 +74,7 @@ TEST_F(ConfigFake, FailedSetStillClosesTheKey) {
 TEST_F(ConfigFake, GetOpensQueriesAndCloses) {
   fake::set_query_data("hi");
   char buffer[8] = {};
-  EXPECT_EQ(zorv_get_config("Game", "Greeting", buffer, 8, -7), 0);
+  EXPECT_EQ(zorv_get_config("Game", "Greeting", buffer, 8, -7), ZORV_CORE_DONE);
   ASSERT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"}));
   EXPECT_EQ(fake::calls()[0].path, "Software\\Game");
   EXPECT_EQ(fake::calls()[0].sam, 0xF003Fu);
@@ -93,7 +89,7 @@ TEST_F(ConfigFake, GetOpensQueriesAndCloses) {
 TEST_F(ConfigFake, GetNeverCreatesAMissingKey) {
   fake::queue_result("RegOpenKeyExA", 2);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Nobody", "v", buffer, 4, 0), kRegistryFailure);
+  EXPECT_EQ(zorv_get_config("Nobody", "v", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA"}));
 }
@@ -101,7 +97,7 @@ TEST_F(ConfigFake, GetNeverCreatesAMissingKey) {
 TEST_F(ConfigFake, FailedQueryStillClosesTheKey) {
   fake::queue_result("RegQueryValueExA", 234);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Game", "v", buffer, 4, 0), kRegistryFailure);
+  EXPECT_EQ(zorv_get_config("Game", "v", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 234);
   EXPECT_EQ(names(), (std::vector<std::string>{"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"}));
 }
@@ -109,9 +105,9 @@ TEST_F(ConfigFake, FailedQueryStillClosesTheKey) {
 TEST_F(ConfigFake, LastErrorSurvivesSuccessAndArgumentErrors) {
   fake::queue_result("RegQueryValueExA", 2);
   char buffer[4];
-  EXPECT_EQ(zorv_get_config("Game", "missing", buffer, 4, 0), kRegistryFailure);
-  EXPECT_EQ(zorv_set_config("Game", "v", "x", 1, 1), 0);
-  EXPECT_EQ(zorv_set_config(nullptr, "v", "x", 1, 1), kBadArgument);
+  EXPECT_EQ(zorv_get_config("Game", "missing", buffer, 4, 0), ZORV_CORE_STORE_REFUSED);
+  EXPECT_EQ(zorv_set_config("Game", "v", "x", 1, 1), ZORV_CORE_DONE);
+  EXPECT_EQ(zorv_set_config(nullptr, "v", "x", 1, 1), ZORV_CORE_BAD_ARGUMENT);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 }
 
@@ -133,34 +129,34 @@ TEST_P(ConfigArguments, AreRefusedBeforeAnyRegistryCall) {
   const char* value = c.null_value ? nullptr : "v";
   EXPECT_EQ(zorv_set_config(app, value, c.null_data ? nullptr : buffer, c.size, c.type), c.set_result);
   EXPECT_EQ(zorv_get_config(app, value, c.null_data ? nullptr : buffer, c.size, c.type), c.get_result);
-  size_t expected_calls = (c.set_result == 0 ? 3 : 0) + (c.get_result == 0 ? 3 : 0);
+  size_t expected_calls = (c.set_result == ZORV_CORE_DONE ? 3 : 0) + (c.get_result == ZORV_CORE_DONE ? 3 : 0);
   EXPECT_EQ(fake::calls().size(), expected_calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConfigArguments,
-                         ::testing::Values(BadArguments{"NullApplication", true, false, false, 1, 0, -1, -1},
-                                           BadArguments{"NullValueName", false, true, false, 1, 0, -1, -1},
-                                           BadArguments{"NullData", false, false, true, 1, 0, -1, -1},
-                                           BadArguments{"NegativeSize", false, false, false, -1, 0, -1, -1},
-                                           BadArguments{"Size256", false, false, false, 256, 0, -1, -1},
-                                           BadArguments{"Size255", false, false, false, 255, 1, 0, 0},
-                                           BadArguments{"Size0", false, false, false, 0, 1, 0, 0},
-                                           BadArguments{"TypeTwo", false, false, false, 1, 2, -1, -1},
-                                           BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, -1, 0}),
-                         [](const ::testing::TestParamInfo<BadArguments>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigArguments,
+    ::testing::Values(
+        BadArguments{"NullApplication", true, false, false, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NullValueName", false, true, false, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NullData", false, false, true, 1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"NegativeSize", false, false, false, -1, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"Size256", false, false, false, 256, 0, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"Size255", false, false, false, 255, 1, ZORV_CORE_DONE, ZORV_CORE_DONE},
+        BadArguments{"Size0", false, false, false, 0, 1, ZORV_CORE_DONE, ZORV_CORE_DONE},
+        BadArguments{"TypeTwo", false, false, false, 1, 2, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_BAD_ARGUMENT},
+        BadArguments{"TypeMinusOneOnlyForGet", false, false, false, 1, -1, ZORV_CORE_BAD_ARGUMENT, ZORV_CORE_DONE}),
+    [](const ::testing::TestParamInfo<BadArguments>& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigFake, KeyPathIsAtMost255Characters) {
   std::string longest(246, 'a');
   char buffer[4];
-  EXPECT_EQ(zorv_set_config(longest.c_str(), "v", "x", 1, 1), 0);
+  EXPECT_EQ(zorv_set_config(longest.c_str(), "v", "x", 1, 1), ZORV_CORE_DONE);
   ASSERT_FALSE(fake::calls().empty());
   EXPECT_EQ(fake::calls()[0].path, "Software\\" + longest);
   fake::reset();
   std::string too_long(247, 'a');
-  EXPECT_EQ(zorv_set_config(too_long.c_str(), "v", "x", 1, 1), kBadArgument);
-  EXPECT_EQ(zorv_get_config(too_long.c_str(), "v", buffer, 4, 0), kBadArgument);
+  EXPECT_EQ(zorv_set_config(too_long.c_str(), "v", "x", 1, 1), ZORV_CORE_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_get_config(too_long.c_str(), "v", buffer, 4, 0), ZORV_CORE_BAD_ARGUMENT);
   EXPECT_TRUE(fake::calls().empty());
 }
 

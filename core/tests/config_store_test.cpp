@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "status.h"
 #include "zorv_test_support.h"
 
 #ifdef _WIN32
@@ -19,8 +18,6 @@
 #include <unistd.h>
 extern char** environ;
 #endif
-
-using zorv::core_status::kRegistryFailure;
 
 namespace {
 
@@ -45,23 +42,23 @@ std::string get_bytes(const std::string& application, const char* value, int siz
 TEST(ConfigStore, BothTypesRoundTrip) {
   const std::string a = app("RoundTrip");
   const char number[4] = {'\x2a', '\0', '\x01', '\xff'};
-  ASSERT_EQ(zorv_set_config(a.c_str(), "Number", number, 4, 0), 0);
+  ASSERT_EQ(zorv_set_config(a.c_str(), "Number", number, 4, 0), ZORV_CORE_DONE);
   ASSERT_EQ(set_text(a, "Text", std::string("caf\xe9\0", 5)), 0);
   char buffer[8];
-  ASSERT_EQ(zorv_get_config(a.c_str(), "Number", buffer, 8, 0), 0);
+  ASSERT_EQ(zorv_get_config(a.c_str(), "Number", buffer, 8, 0), ZORV_CORE_DONE);
   EXPECT_EQ(std::string(buffer, 4), std::string(number, 4));
   std::memset(buffer, 0x5a, sizeof buffer);
-  ASSERT_EQ(zorv_get_config(a.c_str(), "Text", buffer, 8, 1), 0);
+  ASSERT_EQ(zorv_get_config(a.c_str(), "Text", buffer, 8, 1), ZORV_CORE_DONE);
   EXPECT_EQ(std::string(buffer, 5), std::string("caf\xe9\0", 5));
   // A value set again replaces the old bytes.
   ASSERT_EQ(set_text(a, "Text", std::string("no\0", 3)), 0);
-  ASSERT_EQ(zorv_get_config(a.c_str(), "Text", buffer, 8, 1), 0);
+  ASSERT_EQ(zorv_get_config(a.c_str(), "Text", buffer, 8, 1), ZORV_CORE_DONE);
   EXPECT_STREQ(buffer, "no");
 }
 
 TEST(ConfigStore, EmptyValueReadsOnlyIntoAnyBuffer) {
   const std::string a = app("Empty");
-  ASSERT_EQ(zorv_set_config(a.c_str(), "Nothing", "", 0, 1), 0);
+  ASSERT_EQ(zorv_set_config(a.c_str(), "Nothing", "", 0, 1), ZORV_CORE_DONE);
   int status = 0;
   std::string got = get_bytes(a, "Nothing", 0, &status);
   EXPECT_EQ(status, 0);
@@ -73,7 +70,7 @@ TEST(ConfigStore, EmptyValueReadsOnlyIntoAnyBuffer) {
 TEST(ConfigStore, StringWithoutTerminatorGetsOneWhenThereIsRoom) {
   const std::string a = app("Terminator");
   char source[4] = {'a', 'b', 'c', 'X'};  // the byte after the value is not a NUL
-  ASSERT_EQ(zorv_set_config(a.c_str(), "Name", source, 3, 1), 0);
+  ASSERT_EQ(zorv_set_config(a.c_str(), "Name", source, 3, 1), ZORV_CORE_DONE);
   int status = 0;
   std::string roomy = get_bytes(a, "Name", 10, &status);
   EXPECT_EQ(status, 0);
@@ -107,10 +104,10 @@ TEST(ConfigStore, NulPastTheGivenSizeIsStoredOnlyByThePlatform) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string a = app("Sized");
-    ASSERT_EQ(zorv_set_config(a.c_str(), c.name, c.memory.data(), c.size, 1), 0);
+    ASSERT_EQ(zorv_set_config(a.c_str(), c.name, c.memory.data(), c.size, 1), ZORV_CORE_DONE);
     int status = 0;
     get_bytes(a, c.name, c.needed - 1, &status);
-    EXPECT_EQ(status, kRegistryFailure);
+    EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
     EXPECT_EQ(zorv_core_get_last_error(), 234);
     std::string got = get_bytes(a, c.name, c.needed, &status);
     EXPECT_EQ(status, 0);
@@ -123,7 +120,7 @@ TEST(ConfigStore, TooSmallBufferFailsWithMoreDataAndIsLeftUntouched) {
   ASSERT_EQ(set_text(a, "Long", "twelve bytes"), 0);
   int status = 0;
   std::string got = get_bytes(a, "Long", 11, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 234);
   EXPECT_EQ(got, std::string(12, '\x5a'));
 }
@@ -131,7 +128,7 @@ TEST(ConfigStore, TooSmallBufferFailsWithMoreDataAndIsLeftUntouched) {
 TEST(ConfigStore, MissingKeyAndMissingValueReportNotFound) {
   int status = 0;
   get_bytes(app("NeverSet"), "v", 4, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 
   const std::string a = app("HasKey");
@@ -139,7 +136,7 @@ TEST(ConfigStore, MissingKeyAndMissingValueReportNotFound) {
   // The success above did not clear the earlier failure's code.
   EXPECT_EQ(zorv_core_get_last_error(), 2);
   get_bytes(a, "absent", 4, &status);
-  EXPECT_EQ(status, kRegistryFailure);
+  EXPECT_EQ(status, ZORV_CORE_STORE_REFUSED);
   EXPECT_EQ(zorv_core_get_last_error(), 2);
 }
 
@@ -148,11 +145,11 @@ TEST(ConfigStore, NamesAreNestedAndCaseInsensitive) {
   ASSERT_EQ(set_text(a, "HighScore", "999"), 0);
   std::string upper = app("NESTED\\level\\DeEp");
   char buffer[4] = {};  // room for the NUL the platform stores after the digits
-  ASSERT_EQ(zorv_get_config(upper.c_str(), "HIGHSCORE", buffer, 4, 1), 0);
+  ASSERT_EQ(zorv_get_config(upper.c_str(), "HIGHSCORE", buffer, 4, 1), ZORV_CORE_DONE);
   EXPECT_STREQ(buffer, "999");
   // Setting under another case replaces the one value.
   ASSERT_EQ(set_text(upper, "highscore", "123"), 0);
-  ASSERT_EQ(zorv_get_config(a.c_str(), "HighScore", buffer, 4, 1), 0);
+  ASSERT_EQ(zorv_get_config(a.c_str(), "HighScore", buffer, 4, 1), ZORV_CORE_DONE);
   EXPECT_STREQ(buffer, "123");
   // Parent keys were created on the way.
   ASSERT_EQ(set_text(app("Nested"), "top", "t"), 0);
@@ -164,7 +161,7 @@ TEST(ConfigStore, LongestKeyPathWorksAndOneMoreIsRefused) {
   ASSERT_EQ(longest.size(), 246u);
   ASSERT_EQ(set_text(longest, "v", "ok"), 0);
   char buffer[3];
-  ASSERT_EQ(zorv_get_config(longest.c_str(), "v", buffer, 3, 1), 0);
+  ASSERT_EQ(zorv_get_config(longest.c_str(), "v", buffer, 3, 1), ZORV_CORE_DONE);
   EXPECT_STREQ(buffer, "ok");
   std::string too_long = longest + "k";
   EXPECT_EQ(set_text(too_long, "v", "ok"), -1);
@@ -243,7 +240,7 @@ TEST(ConfigStore, ValuesPersistAcrossProcesses) {
   for (int i = 0; i < 3; ++i) {
     char buffer[16] = {};
     std::string name = "value" + std::to_string(i);
-    ASSERT_EQ(zorv_get_config(a.c_str(), name.c_str(), buffer, 15, 1), 0) << name;
+    ASSERT_EQ(zorv_get_config(a.c_str(), name.c_str(), buffer, 15, 1), ZORV_CORE_DONE) << name;
     EXPECT_EQ(std::string(buffer), "data" + std::to_string(i));
   }
 }

@@ -2,6 +2,9 @@
  * @file zorvgraph.h
  * @brief zorvgraph: a full-screen page-flipped display, surfaces by handle,
  * BMP images, colour-keyed blits, pixels, text and screenshots.
+ *
+ * Include it as `#include <zorvgraph.h>` and link `zorvgraph` (pkg-config
+ * `zorvgraph`, CMake `Zorv::zorvgraph`, mingw `-lzorvgraph`).
  */
 #ifndef ZORVGRAPH_H
 #define ZORVGRAPH_H
@@ -13,6 +16,54 @@
 #define ZORVGRAPH_API
 #endif
 #endif
+
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The status codes of the group's table, by name.
+ * @ingroup zorvgraph
+ *
+ * A new surface's handle (1 to 511) is returned in place of ZORV_GRAPH_DONE.
+ */
+enum zorv_graph_status {
+  ZORV_GRAPH_DONE = 1,                 /**< done */
+  ZORV_GRAPH_UNREADABLE_BITMAP = -1,   /**< the BMP file cannot be read or holds no picture it can load */
+  ZORV_GRAPH_ALREADY_INITIALISED = -2, /**< already initialised */
+  ZORV_GRAPH_SURFACE_FAILED = -3,  /**< a surface call failed (creation, lookup, lock) ZORV_NOTHROW; last error set */
+  ZORV_GRAPH_NOT_INITIALISED = -4, /**< not initialised (screenshot: also no display mode) */
+  ZORV_GRAPH_NO_FREE_SLOT = -5,    /**< all 511 surface slots are in use */
+  ZORV_GRAPH_MODE_REFUSED = -6,    /**< the display mode was refused, or there is no display */
+  ZORV_GRAPH_BAD_HANDLE = -7,      /**< a surface handle out of range or an empty slot; a pixel outside */
+  ZORV_GRAPH_NO_DIRECTDRAW = -8,   /**< DirectDraw cannot be created or bound to the window; last error set */
+  ZORV_GRAPH_NOT_WRITABLE = -9,    /**< the screenshot file cannot be opened or written */
+  ZORV_GRAPH_NO_CONVERSION = -42   /**< no image conversion at this display depth (8 bits) */
+};
+
+/**
+ * @name Version
+ * The version of Zorv this header belongs to, the same in all four headers
+ * (the first one included defines them).
+ * @{
+ */
+#ifndef ZORV_VERSION_MAJOR
+/** Major version. */
+#define ZORV_VERSION_MAJOR 0
+/** Minor version: before 1.0 a new minor version may change the exports. */
+#define ZORV_VERSION_MINOR 1
+/** Patch version. */
+#define ZORV_VERSION_PATCH 0
+/** The version as text, "major.minor.patch". */
+#define ZORV_VERSION_STRING "0.1.0"
+#endif
+/** @} */
 
 /**
  * @defgroup zorvgraph zorvgraph
@@ -44,7 +95,7 @@
  * | -5 | all 511 surface slots are in use | kept |
  * | -6 | the display mode was refused (last error set), or there is no display to switch | |
  * | -7 | a bad surface handle: outside 0 to 511, an empty slot, a slot with no surface | kept |
- * | -7 | a pixel outside its surface, or a surface made at a mode with fewer bytes per pixel | kept |
+ * | -7 | a pixel outside its surface, or a surface whose rows are too short for the mode's pixels | kept |
  * | -8 | DirectDraw cannot be created or bound to the window | set |
  * | -9 | the screenshot file cannot be opened or written | kept |
  * | -42 | no image conversion at this display depth (8 bits) | kept |
@@ -52,11 +103,29 @@
  * The last error (zorv_graph_get_last_error()) is the failed platform call's
  * `HRESULT`, its low 16 bits negated.
  *
+ * Debug channel: the library writes no log file, but it tells the debugger
+ * why. Every negative code (and a null from zorv_graph_load_bitmap(), a
+ * refused flip) sends one line through `OutputDebugStringA` before the call
+ * returns, `graphics: <export> <code>: <cause>`, with the values that matter
+ * and DirectDraw's error by name (`graphics: zorv_graph_blit -3: Lock of the
+ * destination rectangle 620,460 32x32 on the 640x480 back buffer refused:
+ * DDERR_INVALIDPARAMS: it ends at x 652 of 640, and blits are not clipped`).
+ * A few successes are mistakes a game almost surely did not mean; they work as
+ * documented and send a warning, `warning: graphics: <export>: <cause>`: a
+ * surface made or an image loaded before any display mode (a handle without a
+ * surface), and a colour mapped before any mode (0, the value of black). On
+ * Linux the stand-in prints the lines on stderr as `zorv: graphics: ...` when
+ * `ZORV_DEBUG` is `1`, `all` or names `graphics`; on Windows a debugger shows
+ * them, and Wine prints them with `WINEDEBUG=+debugstr`. Nothing else sends a
+ * line, and results are the same with and without the channel.
+ *
  * Threads: the library takes no lock. Make one call at a time, from the
  * thread that initialised it (on Linux the SDL window's events are pumped on
  * it). zorv_graph_load_bitmap() touches no library state and may run on any
  * thread at any time; zorv_graph_mapRGB() only reads the layout that
  * zorv_graph_set_mode() writes.
+ *
+ * The whole program these parts come from: examples/graphics.c.
  */
 
 /**
@@ -72,6 +141,12 @@
  *
  * Not initialised, flip and kill return 0 and zorv_text_out() 1; set_mode, create_virtual, load_image, blit,
  * virblit, setpixel and screenshot return -4.
+ *
+ * @par Include
+ * `#include <zorvgraph.h>`
+ *
+ * @par Example
+ * @snippet graphics.c display
  * @{
  */
 
@@ -118,8 +193,12 @@ extern "C" {
  *         without a reachable display, or an unknown `ZORV_VIDEO` value, last
  *         error -563); the library stays not initialised and init may be called
  *         again. The surface table has been emptied.
+ * @par Platform calls
+ * `DirectDrawCreate`, then `SetCooperativeLevel` with `DDSCL_EXCLUSIVE` |
+ * `DDSCL_FULLSCREEN` for the window. None with a null window.
+ * @see zorv_graph_set_mode(), zorv_graph_kill()
  */
-ZORVGRAPH_API int zorv_graph_init(zorv_window window);
+ZORVGRAPH_API int zorv_graph_init(zorv_window window) ZORV_NOTHROW;
 
 /**
  * @brief Switches the screen to @p width x @p height x @p depth with a visible page and one back buffer.
@@ -128,7 +207,9 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  * and the pixel layout is taken from the mode (16 bits: 5-6-5; 24 and 32
  * bits: 8-8-8; 8 bits: palettised, the layout of the previous mode is kept).
  * A second set_mode replaces the pages; surfaces made at an earlier mode stay,
- * in the earlier mode's format.
+ * in the earlier mode's format: their bytes are read as this mode's pixels,
+ * and one whose rows are too short for them gives -7 in zorv_graph_virblit(),
+ * zorv_graph_blit() and zorv_graph_setpixel().
  *
  * On Linux the stand-in grants 8, 16, 24 and 32 bits at any size from 1x1 to
  * 16384x16384; Windows grants what the display card offers (often not 24 bits).
@@ -149,8 +230,14 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window);
  *         nothing changed.
  * @retval -3 the visible page or its back buffer could not be created (last
  *         error set); the screen has switched but no mode is set.
+ * @par Platform calls
+ * `SetDisplayMode`; `Release` of the earlier pages on a second mode;
+ * `CreateSurface` of the primary surface with one back buffer (`DDSCAPS_FLIP` |
+ * `DDSCAPS_COMPLEX`), `GetAttachedSurface` for the back buffer, a colour-fill
+ * `Blt` of both pages, `GetPixelFormat` for the layout.
+ * @see zorv_graph_init(), zorv_graph_flip(), zorv_graph_mapRGB()
  */
-ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth);
+ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) ZORV_NOTHROW;
 
 /**
  * @brief Shows the back buffer: the pages swap.
@@ -166,8 +253,13 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth);
  *         their contents are gone and must be drawn again. Any other value is
  *         the platform's refusal (a locked back buffer, for one). The last
  *         error is never set.
+ * @retval 0 flipped; also not initialised or no mode set.
+ * @par Platform calls
+ * `Flip` with `DDFLIP_WAIT`; after `DDERR_SURFACELOST`, `Restore` of the visible
+ * page and of the back buffer.
+ * @see zorv_text_out() (draw text after the flip), zorv_graph_set_mode()
  */
-ZORVGRAPH_API int zorv_graph_flip(void);
+ZORVGRAPH_API int zorv_graph_flip(void) ZORV_NOTHROW;
 
 /**
  * @brief Releases every surface, the pages and DirectDraw, and ends the library's use.
@@ -178,8 +270,12 @@ ZORVGRAPH_API int zorv_graph_flip(void);
  * @return DirectDraw's remaining reference count: 0 when everything was
  *         released. 0, releasing nothing and changing nothing, when not
  *         initialised or no mode is set (the library stays initialised then).
+ * @retval 0 everything released; also nothing to release.
+ * @par Platform calls
+ * `Release` of every surface, of the visible page and of DirectDraw.
+ * @see zorv_graph_init()
  */
-ZORVGRAPH_API int zorv_graph_kill(void);
+ZORVGRAPH_API int zorv_graph_kill(void) ZORV_NOTHROW;
 
 /**
  * @brief The platform's reason for the last -3, -6 or -8, or for a failed pixel format query.
@@ -190,8 +286,11 @@ ZORVGRAPH_API int zorv_graph_kill(void);
  *         surface, -563 for no DirectDraw (`DDERR_NODIRECTDRAWHW`), -16385 for
  *         an unsupported mode (`DDERR_UNSUPPORTED`); 0 before any failure. A
  *         success never clears it.
+ * @par Platform calls
+ * None: it reads the value the failed call stored.
+ * @see zorv_graph_init(), zorv_graph_set_mode(), zorv_graph_virblit()
  */
-ZORVGRAPH_API int zorv_graph_get_last_error(void);
+ZORVGRAPH_API int zorv_graph_get_last_error(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -203,6 +302,12 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  * A picture loads from an uncompressed 24-bit or 8-bit (palette) BMP file,
  * rows bottom-up or top-down. While no mode is set these calls hand out
  * handles without surfaces, for bookkeeping; drawing on such a handle gives -7.
+ *
+ * @par Include
+ * `#include <zorvgraph.h>`
+ *
+ * @par Example
+ * @snippet graphics.c surfaces
  * @{
  */
 
@@ -219,7 +324,8 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  * @retval -5 all 511 slots are in use.
  * @retval -1 the file cannot be read as a picture: missing or unreadable; 54
  *         bytes or shorter; not starting with "BM"; a bit count other than 24
- *         or 8 (32-, 16-, 4- and 1-bit files among them); a width of 0 or less
+ *         or 8 (32-, 16-, 4- and 1-bit files among them); a compression field
+ *         other than 0 (RLE8, RLE4 and the rest: save with -compress none); a width of 0 or less
  *         or a height of 0; fewer bytes than its rows need; an 8-bit file whose
  *         palette lies outside the file, has more than 256 colours, or does not
  *         hold a colour its pixels use. The last error is kept.
@@ -227,8 +333,16 @@ ZORVGRAPH_API int zorv_graph_get_last_error(void);
  *         why); no handle is taken.
  * @retval -42 the display depth has no conversion (8 bits); no handle is
  *         taken, the sizes are written.
+ * @warning Before any display mode the handle has no surface: every blit of it
+ *          fails with -7 later. The debug channel sends `warning: graphics:
+ *          zorv_graph_load_image: no display mode is set yet`; set the mode first.
+ * @par Platform calls
+ * The C runtime's `fopen` and `fread` for the file; then, once a mode is set,
+ * `CreateSurface` (`DDSCAPS_OFFSCREENPLAIN` | `DDSCAPS_SYSTEMMEMORY`), `Lock` with
+ * `DDLOCK_WAIT` | `DDLOCK_WRITEONLY`, `Unlock`, and `Release` of a surface it does not keep.
+ * @see zorv_graph_load_bitmap(), zorv_graph_blit(), zorv_graph_set_mode()
  */
-ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out);
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) ZORV_NOTHROW;
 
 /**
  * @brief A new off-screen surface of @p width x @p height, all pixels 0.
@@ -240,14 +354,22 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
  * @retval -5 all 511 slots are in use.
  * @retval -3 the platform refused the surface (a size of 0 or a negative one,
  *         or too large for memory; last error set); no handle is taken.
+ * @warning Before any display mode the handle has no surface: every blit to or
+ *          from it fails with -7 later. The debug channel sends `warning:
+ *          graphics: zorv_graph_create_virtual: no display mode is set yet`.
+ * @par Platform calls
+ * `CreateSurface` (`DDSCAPS_OFFSCREENPLAIN` | `DDSCAPS_SYSTEMMEMORY`) and a colour-fill
+ * `Blt` to 0; none before a mode is set.
+ * @see zorv_graph_virblit(), zorv_graph_setpixel()
  */
-ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
+ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) ZORV_NOTHROW;
 
 /**
  * @brief Reads a 24- or 8-bit BMP file's bytes after its 54-byte header.
  *
  * Needs no initialisation and changes no library state. For an 8-bit file the
- * bytes are the palette followed by the indices, as stored.
+ * bytes are the palette followed by the indices, as stored; a compressed
+ * (RLE8) file's are its codes, not decoded.
  * @param file_name the file's path.
  * @param width_out receives the width field as stored (signed); may be null.
  * @param height_out receives the height field as stored (negative for a
@@ -258,8 +380,15 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height);
  *         programs use). Null when the file is missing or unreadable, 54 bytes
  *         or shorter, does not start with "BM", has a short header, a bit count
  *         other than 24 or 8, or when memory runs out.
+ * @retval null the file cannot be read as a 24- or 8-bit BMP (as above); the
+ *         debug channel names why.
+ * @warning The block is the caller's: release it with `free()`, or it leaks.
+ * @par Platform calls
+ * The C runtime's `fopen`, `fread` and `malloc`; no DirectDraw call.
+ * @see zorv_graph_load_image()
  */
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out);
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out,
+                                                    int* height_out) ZORV_NOTHROW;
 
 /** @} */
 
@@ -272,6 +401,12 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
  * Rectangles are not clipped: one that does not lie wholly inside its surface
  * (a sprite partly off the screen) is refused with -3 and nothing is drawn;
  * clip it before the call.
+ *
+ * @par Include
+ * `#include <zorvgraph.h>`
+ *
+ * @par Example
+ * @snippet graphics.c draw
  * @{
  */
 
@@ -286,13 +421,21 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
  * @param b blue, 0 to 255.
  * @return the pixel value, for zorv_graph_setpixel() or as the colour key of
  *         zorv_graph_blit() (e.g. zorv_graph_mapRGB(255, 0, 255) for magenta).
+ * @warning Before any display mode every colour maps to 0, the value of black:
+ *          a colour key taken then makes black transparent. The debug channel
+ *          sends `warning: graphics: zorv_graph_mapRGB: no display mode was set yet`.
+ * @par Platform calls
+ * None: it reads the layout zorv_graph_set_mode() took from `GetPixelFormat`.
+ * @see zorv_graph_set_mode(), zorv_graph_blit()
  */
-ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b);
+ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) ZORV_NOTHROW;
 
 /**
  * @brief Copies a rectangle of a surface onto the back buffer (handle 0).
  *
- * The same as zorv_graph_virblit() with @p dst 0, and the same results.
+ * The same as zorv_graph_virblit() with @p dst 0: a colour key of 0 or more
+ * skips the source pixels of that value, and an overlapping copy within the
+ * back buffer copies as `memmove` does.
  * @param src the source surface's handle.
  * @param src_x the source rectangle's left column.
  * @param src_y the source rectangle's top row.
@@ -301,11 +444,26 @@ ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b);
  * @param dst_x the back buffer's column for the rectangle's left edge.
  * @param dst_y the back buffer's row for the rectangle's top edge.
  * @param colour_key source pixels of this value are not copied; negative copies every pixel.
- * @return 1 when copied; -4, -7, -3 as for zorv_graph_virblit() (-7 before a
- *         mode is set: there is no back buffer yet).
+ * @return 1 when copied (also for an empty rectangle, which locks nothing).
+ * @retval -4 not initialised, whatever the handles.
+ * @retval -7 no mode is set (there is no back buffer yet); @p src outside 0 to
+ *         511, an empty slot, or a handle with no surface (taken before a mode
+ *         was set); or a surface made at an earlier mode whose rows are too
+ *         short for this mode's pixels. The last error is kept.
+ * @retval -3 the platform refused a lock: a rectangle does not lie wholly
+ *         inside its surface or has a negative size (last error -87), or the
+ *         source is still being drawn by the display card (-540). Nothing was
+ *         copied; the debug channel gives the rectangle and the edge it crosses.
+ * @warning Blits are not clipped: a sprite partly off the screen is refused
+ *          whole (-3), and nothing of it is drawn. Clip the rectangle first.
+ * @par Platform calls
+ * `Lock` of the back buffer's rectangle (`DDLOCK_WAIT` | `DDLOCK_WRITEONLY`) and of
+ * the source rectangle (`DDLOCK_READONLY`), or one `Lock` of the rectangle covering
+ * both within one surface; `Unlock`; `GetSurfaceDesc` when a lock is refused.
+ * @see zorv_graph_virblit(), zorv_graph_mapRGB(), zorv_graph_flip()
  */
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key);
+                                  int colour_key) ZORV_NOTHROW;
 
 /**
  * @brief Copies a @p width x @p height rectangle from surface @p src to surface @p dst.
@@ -328,14 +486,24 @@ ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int 
  * @retval -4 not initialised, whatever the handles.
  * @retval -7 @p src or @p dst outside 0 to 511, an empty slot, or a handle with no
  *         surface (taken before a mode was set); or a surface made at an earlier
- *         mode with fewer bytes per pixel. The last error is kept.
+ *         mode whose rows are too short for this mode's pixels: its width
+ *         times the bytes per pixel exceeds its pitch (a 4-pixel row made at 8
+ *         bits and padded to 8 bytes holds 16-bit pixels; a 5-pixel one does not).
+ *         Rows that hold them are used as they are. The last error is kept.
  * @retval -3 the platform refused a lock: a rectangle does not lie wholly
  *         inside its surface or has a negative size (last error -87), or the
  *         source is still being drawn by the display card (-540). Nothing was
- *         copied.
+ *         copied; the debug channel gives the rectangle and the edge it crosses.
+ * @warning Blits are not clipped: a rectangle partly outside either surface is
+ *          refused whole (-3), and nothing of it is drawn. Clip it first.
+ * @par Platform calls
+ * `Lock` of the destination rectangle (`DDLOCK_WAIT` | `DDLOCK_WRITEONLY`) and of
+ * the source rectangle (`DDLOCK_READONLY`), or one `Lock` of the rectangle covering
+ * both when @p src is @p dst; `Unlock`; `GetSurfaceDesc` when a lock is refused.
+ * @see zorv_graph_blit(), zorv_graph_create_virtual()
  */
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key);
+                                     int dst_y, int colour_key) ZORV_NOTHROW;
 
 /**
  * @brief Writes one pixel value at @p x, @p y of a surface.
@@ -350,11 +518,16 @@ ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int
  *        nothing is written and the result is 1.
  * @return 1 when written.
  * @retval -4 not initialised.
- * @retval -7 a bad handle (as for zorv_graph_virblit()), or @p x, @p y outside
- *         the surface; the last error is kept.
+ * @retval -7 @p handle outside 0 to 511, an empty slot, or a handle with no
+ *         surface (taken before a mode was set); @p x, @p y outside the
+ *         surface; or a surface made at an earlier mode whose rows are too
+ *         short for this mode's pixels. The last error is kept.
  * @retval -3 the platform refused the lock; the last error says why.
+ * @par Platform calls
+ * `Lock` of the whole surface (`DDLOCK_WAIT` | `DDLOCK_WRITEONLY`) and `Unlock`, on every call.
+ * @see zorv_graph_mapRGB(), zorv_graph_create_virtual()
  */
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value);
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) ZORV_NOTHROW;
 
 /**
  * @brief Draws @p length characters of @p text, white on a black box, at @p x, @p y of the visible page.
@@ -368,8 +541,15 @@ ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value);
  * @param text the characters; needs no terminating NUL.
  * @param length the number of characters to draw, at most what @p text holds; 0 draws nothing.
  * @return 1, always: failures are not reported.
+ * @retval 1 drawn, or nothing drawn (no mode set, or the platform refused).
+ * @warning The text is on the visible page only: the next zorv_graph_flip()
+ *          hides it, and zorv_graph_screenshot() shows it until then.
+ * @par Platform calls
+ * `GetDC` of the visible page, GDI's `SetBkColor`, `SetTextColor`, `SetTextAlign` and
+ * `TextOutA`, then `ReleaseDC`.
+ * @see zorv_graph_flip()
  */
-ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length);
+ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length) ZORV_NOTHROW;
 
 /** @} */
 
@@ -377,6 +557,12 @@ ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length);
  * @defgroup graph_screenshot Screenshots
  * @ingroup zorvgraph
  * @brief Saving the visible page as a BMP file.
+ *
+ * @par Include
+ * `#include <zorvgraph.h>`
+ *
+ * @par Example
+ * @snippet graphics.c screenshot
  * @{
  */
 
@@ -393,8 +579,12 @@ ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length);
  *         failed (disk full: the file is then incomplete). The last error is kept.
  * @retval -3 the visible page could not be locked (last error set); the file
  *         holds the 54 header bytes only.
+ * @par Platform calls
+ * The C runtime's `fopen`, `fwrite` and `fclose`; `Lock` of the visible page with
+ * `DDLOCK_READONLY` (tried again while `DDERR_WASSTILLDRAWING`), `Unlock`.
+ * @see zorv_graph_load_image() (reads the file back), zorv_graph_flip()
  */
-ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name);
+ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) ZORV_NOTHROW;
 
 /** @} */
 

@@ -1,4 +1,6 @@
 // Reading BMP files, and loading them into surfaces in the display's format.
+#include <zorv_heap_block.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,11 @@ uint32_t u32_at(const unsigned char* p) {
 struct BitmapInfo {
   long data_size;  // bytes from offset 54 to the end of the file
   int32_t width, height;
-  uint32_t bit_count, pixel_offset, info_size, colours_used;
+  uint32_t bit_count, pixel_offset, info_size, colours_used, compression;
 };
+
+// The compression field's values, for the line that refuses one.
+const char* const kCompressionNames[] = {"none", "RLE8", "RLE4", "BITFIELDS", "JPEG", "PNG", "ALPHABITFIELDS"};
 
 // What a file that is no BMP starts with, for the reader who renamed one.
 const char* kind_of(const unsigned char* start) {
@@ -34,9 +39,8 @@ const char* kind_of(const unsigned char* start) {
   return "";
 }
 
-// The bytes after the headers, in a block of the library's heap, or in kept
-// (grown as needed and kept for the next load) when it is given.
-unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault, KeptBlock* kept = nullptr) {
+// The bytes after the headers, in a block of the library's heap.
+unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault) {
   if (file_name == nullptr) {
     describe(fault, "file name is null");
     return nullptr;
@@ -66,11 +70,11 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault
     if (bits != 24 && bits != 8) describe(fault, "%s: bit count %u, only 24 and 8 load", file_name, bits);
     if (bits == 24 || bits == 8) {
       const size_t data = static_cast<size_t>(size - kHeaderBytes);
-      buffer = kept ? kept->take(data) : static_cast<unsigned char*>(std::malloc(data));
+      buffer = static_cast<unsigned char*>(std::malloc(data));
       if (!buffer) describe(fault, "no memory for the %ld bytes of %s", size - kHeaderBytes, file_name);
       if (buffer && std::fread(buffer, 1, data, f) != data) {
         describe(fault, "reading the %ld bytes after the headers of %s failed", size - kHeaderBytes, file_name);
-        if (!kept) std::free(buffer);
+        std::free(buffer);
         buffer = nullptr;
       }
       if (buffer) {
@@ -81,6 +85,7 @@ unsigned char* read_bitmap(const char* file_name, BitmapInfo* info, Cause* fault
         info->pixel_offset = u32_at(header + 10);
         info->info_size = u32_at(info_header);
         info->colours_used = u32_at(info_header + 32);
+        info->compression = u32_at(info_header + 16);
       }
     }
   }
@@ -99,6 +104,13 @@ struct Layout {
 };
 
 bool lay_out(const unsigned char* data, const BitmapInfo& info, Layout* out, Cause* fault) {
+  // Compressed data read as rows would give wrong pixels, not a picture.
+  if (info.compression != 0) {
+    const uint32_t named = sizeof kCompressionNames / sizeof kCompressionNames[0];
+    describe(fault, "compression %u (%s): only uncompressed BMPs load; save with -compress none", info.compression,
+             info.compression < named ? kCompressionNames[info.compression] : "unknown");
+    return false;
+  }
   if (info.width <= 0) {
     describe(fault, "width %ld", static_cast<long>(info.width));
     return false;
@@ -259,7 +271,7 @@ bool convert(const Layout& in, uint32_t bit_count, uint8_t* pixels, long pitch) 
 
 extern "C" {
 
-ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) {
+ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* width_out, int* height_out) noexcept {
   BitmapInfo info;
   Cause fault;
   unsigned char* buffer = read_bitmap(file_name, &info, &fault);
@@ -269,17 +281,15 @@ ZORVGRAPH_API unsigned char* zorv_graph_load_bitmap(const char* file_name, int* 
   return buffer;
 }
 
-ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) {
-  struct GiveBackLarge {
-    ~GiveBackLarge() { graph.file_block.done(); }
-  } after_the_load;
+ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, int* height_out) noexcept {
   const int h = find_free_slot();
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   BitmapInfo info;
   Cause fault;
-  // The file's bytes go into a block kept from load to load: no new pages to fault in each time.
-  unsigned char* buffer = read_bitmap(file_name, &info, &fault, &graph.file_block);
+  // The file's bytes are the load's own: its block goes back on every return.
+  const HeapBlock file_block(read_bitmap(file_name, &info, &fault));
+  const unsigned char* buffer = file_block.get();
   if (!buffer) return fail(__func__, kUnreadableBitmap, "%s", fault.text);
   Layout in;
   if (!lay_out(buffer, info, &in, &fault)) return fail(__func__, kUnreadableBitmap, "%s: %s", file_name, fault.text);
@@ -287,6 +297,10 @@ ZORVGRAPH_API int zorv_graph_load_image(const char* file_name, int* width_out, i
     if (width_out) *width_out = info.width;
     if (height_out) *height_out = info.height;
     graph.slots[h] = placeholder();
+    fail.warn(__func__,
+              "no display mode is set yet: handle %d for %s has no surface, so every blit of it fails; "
+              "set the mode first",
+              h, file_name);
     return h;
   }
 

@@ -1,6 +1,7 @@
 // Rectangle copies with an optional colour key, and single-pixel writes.
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "state.h"
 
@@ -314,15 +315,22 @@ void copy_runs(const RunTable& t, const Copy c, int left, int top) {
 
 template <int Bytes>
 void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32_t key, int left, int top) {
-  if (build) build_runs<Bytes>(t, c.s, c.sp, key);
+  if (build) {
+    try {
+      build_runs<Bytes>(t, c.s, c.sp, key);
+    } catch (const std::bad_alloc&) {
+      t->usable = false;  // no memory for the table: the pixel path, until the surface changes
+    }
+  }
   if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
   copy(c, colour_key);
 }
 
 // A keyed copy from the surface in slot src onto another surface, source
 // rectangle sr. A table of the source's opaque runs is made at the second
-// keyed copy from an unchanged surface and used until the surface is written
-// or a copy needs another key or a rectangle outside the table's; a surface
+// keyed copy from an unchanged surface and used until the surface is written,
+// a new mode brings another depth or layout, or a copy needs another key or a
+// rectangle outside the table's; a surface
 // written between every copy keeps the pixel path and costs no table.
 void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   SlotRuns& slot = graph.runs[src];
@@ -331,18 +339,23 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
   const int depth = graph.depth;
   // At 16 bits only the key's low half takes part.
   const uint32_t key = static_cast<uint32_t>(colour_key) & (depth == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+  // Runs exist only where the pixel path copies: any other depth copies nothing.
+  if (depth != 16 && depth != 24 && depth != 32) return copy(c, colour_key);
   RunTable* t = slot.table.get();
-  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && sr.left >= t->left &&
-                     sr.top >= t->top && sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
-  if (!valid && (!seen || (depth != 16 && depth != 24 && depth != 32) || c.width <= 0 || c.height <= 0))
-    return copy(c, colour_key);
+  const bool valid = t != nullptr && t->generation == slot.generation && t->key == key && t->depth == depth &&
+                     t->layout == graph.layout && sr.left >= t->left && sr.top >= t->top &&
+                     sr.right - t->left <= t->width && sr.bottom - t->top <= t->height;
+  if (!valid && (!seen || c.width <= 0 || c.height <= 0)) return copy(c, colour_key);
   if (!valid) {
     if (!t) {
-      slot.table.reset(new RunTable);
+      slot.table.reset(new (std::nothrow) RunTable);
       t = slot.table.get();
+      if (!t) return copy(c, colour_key);
     }
     t->generation = slot.generation;
     t->key = key;
+    t->depth = depth;
+    t->layout = graph.layout;
     t->left = sr.left;
     t->top = sr.top;
     t->width = c.width;
@@ -354,7 +367,7 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
       return keyed_by_runs<2>(t, !valid, c, colour_key, key, left, top);
     case 24:
       return keyed_by_runs<3>(t, !valid, c, colour_key, key, left, top);
-    default:
+    case 32:
       return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
   }
 }
@@ -378,11 +391,42 @@ Place place_of(int handle, const RECT& r) {
   return p;
 }
 
-// The lock of a blit's rectangle failed: stored, and reported with the place.
+// Where a refused rectangle leaves its surface, when it does:
+// ": it ends at x 644 of 640, and blits are not clipped"; else empty.
+struct Overrun {
+  char text[96];
+};
+Overrun overrun_of(int handle, const RECT& r) {
+  Overrun o{};
+  long width = graph.width, height = graph.height;
+  if (handle != 0) {
+    DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+    if (FAILED(graph.slots[handle]->GetSurfaceDesc(&desc))) return o;
+    width = static_cast<long>(desc.dwWidth);
+    height = static_cast<long>(desc.dwHeight);
+  }
+  const long left = r.left, top = r.top, right = r.right, bottom = r.bottom;
+  if (left < 0)
+    std::snprintf(o.text, sizeof o.text, ": it starts at x %ld, left of the surface", left);
+  else if (top < 0)
+    std::snprintf(o.text, sizeof o.text, ": it starts at y %ld, above the surface", top);
+  else if (right > width)
+    std::snprintf(o.text, sizeof o.text, ": it ends at x %ld of %ld", right, width);
+  else if (bottom > height)
+    std::snprintf(o.text, sizeof o.text, ": it ends at y %ld of %ld", bottom, height);
+  else
+    return o;
+  std::strncat(o.text, ", and blits are not clipped", sizeof o.text - std::strlen(o.text) - 1);
+  return o;
+}
+
+// The lock of a blit's rectangle failed: stored, and reported with the place
+// (and, for a rectangle past its surface, the edge it crosses).
 int lock_refused(const char* where, const char* role, int handle, const RECT& r, HRESULT hr) {
   store_error(hr);
-  return fail(where, kSurfaceFailed, "Lock of the %s %s refused: %s", role, place_of(handle, r).text,
-              ddraw_error(hr).text);
+  const Overrun past = hr == DDERR_INVALIDPARAMS || hr == DDERR_INVALIDRECT ? overrun_of(handle, r) : Overrun{};
+  return fail(where, kSurfaceFailed, "Lock of the %s %s refused: %s%s", role, place_of(handle, r).text,
+              ddraw_error(hr).text, past.text);
 }
 
 int rows_too_short(const char* where, int handle) {
@@ -489,16 +533,16 @@ void forget_runs() {
 extern "C" {
 
 ZORVGRAPH_API int zorv_graph_virblit(int src, int dst, int src_x, int src_y, int width, int height, int dst_x,
-                                     int dst_y, int colour_key) {
+                                     int dst_y, int colour_key) noexcept {
   return blit_between(__func__, src, dst, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
 ZORVGRAPH_API int zorv_graph_blit(int src, int src_x, int src_y, int width, int height, int dst_x, int dst_y,
-                                  int colour_key) {
+                                  int colour_key) noexcept {
   return blit_between(__func__, src, 0, src_x, src_y, width, height, dst_x, dst_y, colour_key);
 }
 
-ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) {
+ZORVGRAPH_API int zorv_graph_setpixel(int handle, int x, int y, int value) noexcept {
   if (int status = check_handle(__func__, "the", handle)) return status;
   IDirectDrawSurface* surface = graph.slots[handle];
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();

@@ -53,7 +53,7 @@ void release_chain() {
 
 extern "C" {
 
-ZORVGRAPH_API int zorv_graph_init(zorv_window window) {
+ZORVGRAPH_API int zorv_graph_init(zorv_window window) noexcept {
   if (graph.initialised) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (auto& slot : graph.slots) slot = nullptr;
   if (window == nullptr) {
@@ -78,7 +78,7 @@ ZORVGRAPH_API int zorv_graph_init(zorv_window window) {
   return kDone;
 }
 
-ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
+ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) noexcept {
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (graph.directdraw == nullptr)
     return fail(__func__, kModeRefused, "initialised without a window: there is no display to switch");
@@ -129,12 +129,16 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) {
   return kDone;
 }
 
-ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
+ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) noexcept {
   int h = find_free_slot();
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");
   if (h < 0) return fail(__func__, kNoFreeSlot, "all %d surface handles are in use", kSlotCount - 1);
   if (graph.depth == 0) {
     graph.slots[h] = placeholder();
+    fail.warn(__func__,
+              "no display mode is set yet: handle %d has no surface, so every blit of it fails; set the "
+              "mode first",
+              h);
     return h;
   }
   DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
@@ -154,7 +158,7 @@ ZORVGRAPH_API int zorv_graph_create_virtual(int width, int height) {
   return h;
 }
 
-ZORVGRAPH_API int zorv_graph_flip(void) {
+ZORVGRAPH_API int zorv_graph_flip(void) noexcept {
   // Without a primary surface there is nothing to show, and nothing failed.
   if (!graph.initialised || graph.primary == nullptr || graph.depth == 0) return 0;
   surface_written(0);  // the pages behind handle 0 swap, or are restored
@@ -167,8 +171,7 @@ ZORVGRAPH_API int zorv_graph_flip(void) {
   return r;
 }
 
-ZORVGRAPH_API int zorv_graph_kill(void) {
-  graph.file_block.release();  // loads read files without a display too
+ZORVGRAPH_API int zorv_graph_kill(void) noexcept {
   if (!graph.initialised || graph.depth == 0) return 0;
   for (auto& slot : graph.slots) {
     if (holds_surface(slot)) slot->Release();
@@ -190,7 +193,7 @@ ZORVGRAPH_API int zorv_graph_kill(void) {
   return result;
 }
 
-ZORVGRAPH_API int zorv_graph_get_last_error(void) { return graph.last_error; }
+ZORVGRAPH_API int zorv_graph_get_last_error(void) noexcept { return graph.last_error; }
 
 }  // extern "C"
 }  // namespace zorv

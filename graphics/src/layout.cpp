@@ -1,4 +1,5 @@
 // The display's pixel layout and colour mapping.
+#include "report.h"
 #include "state.h"
 
 namespace zorv {
@@ -28,8 +29,11 @@ int derive_pixel_layout() {
   return graph_status::kDone;
 }
 
-extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) {
+extern "C" ZORVGRAPH_API int zorv_graph_mapRGB(int r, int g, int b) noexcept {
   const PixelLayout& l = graph.layout;
+  // No mode was ever set (a kill keeps the layout): every colour is 0.
+  if (graph.depth == 0 && l.red_bits == 0 && l.green_bits == 0 && l.blue_bits == 0)
+    fail.warn(__func__, "no display mode was set yet: %d,%d,%d maps to 0, the value of black", r, g, b);
   uint32_t value = (narrow(static_cast<uint32_t>(r), l.red_bits) << l.red_shift) |
                    (narrow(static_cast<uint32_t>(g), l.green_bits) << l.green_shift) |
                    (narrow(static_cast<uint32_t>(b), l.blue_bits) << l.blue_shift);

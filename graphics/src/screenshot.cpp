@@ -79,7 +79,7 @@ void write_rows(Output& out, const uint8_t* base, long pitch, int width, int hei
 
 }  // namespace
 
-extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) {
+extern "C" ZORVGRAPH_API int zorv_graph_screenshot(const char* file_name) noexcept {
   using namespace graph_status;
   // Nothing on screen to save: refuse before any file is made.
   if (!graph.initialised) return fail(__func__, kNotInitialised, "not initialised");

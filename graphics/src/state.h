@@ -1,7 +1,6 @@
 // The graphics library's process-wide state and the helpers its parts share.
 #pragma once
 
-#include <zorv_kept_block.h>
 #include <zorv_records.h>
 #include <zorvgraph.h>
 #include <zorvplat/ddraw.h>
@@ -22,12 +21,20 @@ struct PixelLayout {
   int red_shift, green_shift, blue_shift;
 };
 
+inline bool operator==(const PixelLayout& a, const PixelLayout& b) {
+  return a.red_bits == b.red_bits && a.green_bits == b.green_bits && a.blue_bits == b.blue_bits &&
+         a.red_shift == b.red_shift && a.green_shift == b.green_shift && a.blue_shift == b.blue_shift;
+}
+
 // The opaque runs of one source rectangle under one key and their pixels,
 // made by a keyed copy and good while its surface's write generation stays
-// where it was.
+// where it was and the display keeps the depth and layout it was read at: a
+// kept surface's bytes mean other pixels after a new mode.
 struct RunTable {
   uint64_t generation;
   uint32_t key;
+  int depth;
+  PixelLayout layout;
   int left, top, width, height;
   bool usable;                      // false: too fragmented, copies go pixel by pixel
   std::vector<uint32_t> row_start;  // height + 1 indices into runs
@@ -55,7 +62,6 @@ struct GraphState {
   IDirectDrawSurface* slots[kSlotCount];
   PixelLayout layout;
   SlotRuns runs[kSlotCount];
-  KeptBlock file_block;  // load_image reads files into it; given back by kill
 };
 
 extern GraphState graph;

@@ -5,7 +5,7 @@
 
 namespace zorv {
 
-extern "C" ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length) {
+extern "C" ZORVGRAPH_API int zorv_text_out(int x, int y, const char* text, int length) noexcept {
   // No primary surface, no device context: nothing to draw on.
   if (graph.primary == nullptr) return 1;
   HDC dc = nullptr;

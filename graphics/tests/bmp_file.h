@@ -18,6 +18,7 @@ struct Picture {
   uint32_t info_size = 40;    // 108 (V4) and 124 (V5) headers are longer
   int32_t pixel_offset = -1;  // bfOffBits; -1: right after headers and palette
   uint32_t colours_used = 0;
+  uint32_t compression = 0;       // 1 RLE8, 2 RLE4: pixels then hold the encoded runs
   std::vector<uint32_t> palette;  // 8 bits: entries as 0x00RRGGBB
   std::vector<uint8_t> pixels;    // the rows exactly as stored, filler included
 };
@@ -40,7 +41,7 @@ inline std::vector<uint8_t> encode(const Picture& s) {
   put(out, static_cast<uint32_t>(s.height), 4);
   put(out, 1, 2);
   put(out, s.bits, 2);
-  put(out, 0, 4);
+  put(out, s.compression, 4);
   put(out, static_cast<uint32_t>(s.pixels.size()), 4);
   put(out, 2835, 4);
   put(out, 2835, 4);
@@ -64,6 +65,27 @@ inline std::vector<uint8_t> read_file(const std::string& path) {
 
 inline uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+
+// Run-length coded pictures as ImageMagick writes them for BMP3 without
+// -compress none: 4x2 pixels under a full grey palette (at 8 bits any stored
+// byte is a colour it has), the coded bytes at least as many as uncompressed
+// rows take, so a loader reading them as rows finds enough and only its
+// pixels are wrong.
+inline Picture run_coded(uint16_t bits) {
+  Picture p;
+  p.width = 4;
+  p.height = 2;
+  p.bits = bits;
+  p.compression = bits == 8 ? 1 : 2;
+  const uint32_t colours = 1u << bits;
+  for (uint32_t i = 0; i < colours; ++i) p.palette.push_back(i * 255 / (colours - 1) * 0x010101u);
+  // Per row: (count, colour) pairs, then 00 00 ends the line; 00 01 ends the picture.
+  if (bits == 8)
+    p.pixels = {4, 7, 0, 0, 2, 5, 2, 9, 0, 1};
+  else
+    p.pixels = {4, 0x12, 0, 0, 2, 0x33, 2, 0x45, 0, 1};
+  return p;
 }
 
 // Rows of 24-bit pixels (0x00RRGGBB), given top row first, stored bottom-up with filler.

@@ -38,7 +38,7 @@ struct Screen {
 inline Screen capture(const std::string& name) {
   Screen s;
   std::string path = bmp::temp_path(name);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_DONE);
   std::vector<uint8_t> f = bmp::read_file(path);
   if (f.size() < 54) return s;
   s.width = static_cast<int>(bmp::u32(f, 18));
@@ -62,7 +62,7 @@ inline uint32_t shown(int depth, uint32_t rgb) { return depth == 16 ? rgb & 0xF8
 class Display : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_EQ(zorv_graph_init(make_window()), 1);
+    ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
     int r = zorv_graph_set_mode(kWidth, kHeight, GetParam());
     if (r == -6) {
       zorv_graph_set_mode(kWidth, kHeight, 32);
@@ -79,7 +79,7 @@ class Display : public ::testing::TestWithParam<int> {
     EXPECT_GT(h, 0);
     int value = zorv_graph_mapRGB(rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF);
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, value), 1);
+      for (int x = 0; x < width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, value), ZORV_GRAPH_DONE);
     return h;
   }
 };

@@ -3,9 +3,6 @@
 
 #include "bmp_file.h"
 #include "fake_fixture.h"
-#include "status.h"
-
-using namespace zorv::graph_status;
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
 
@@ -222,7 +219,7 @@ TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
     if (depth) {
       display(64, 64, depth);
     } else {
-      ASSERT_EQ(zorv_graph_init(test_window()), 1);
+      ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
     }
     fake::clear_calls();
     for (const Refused& c : cases) {
@@ -232,7 +229,7 @@ TEST_F(FakeGraph, UnreadableBitmapsAreRefusedWithMinus1) {
         ASSERT_TRUE(bmp::write_file(path, c.file));
       }
       int w = -5, h = -5;
-      EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), kUnreadableBitmap) << c.name;
+      EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), ZORV_GRAPH_UNREADABLE_BITMAP) << c.name;
       EXPECT_EQ(w, -5) << c.name;
       EXPECT_EQ(h, -5) << c.name;
     }
@@ -249,13 +246,13 @@ TEST_F(FakeGraph, PlatformFailuresReleaseTheSurfaceAndFreeTheSlot) {
   display(64, 64, 32);
   std::string path = write_bmp("ok.bmp", image24({{1, 2}, {3, 4}}));
   fake::queue_result("CreateSurface", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
 
   fake::clear_calls();
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
   int w = -5;
-  EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, nullptr), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, nullptr), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(w, -5);
   EXPECT_EQ(zorv_graph_get_last_error(), -540);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.CreateSurface", "surface1.Lock", "surface1.Release"}));
@@ -266,7 +263,7 @@ TEST_F(FakeGraph, NoConversionAtDepth8ReleasesTheSurfaceAndReportsTheSize) {
   display(64, 64, 8);
   std::string path = write_bmp("ok.bmp", image24({{1, 2, 3}, {3, 4, 5}}));
   int w = 0, h = 0;
-  EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), kNoConversion);
+  EXPECT_EQ(zorv_graph_load_image(path.c_str(), &w, &h), ZORV_GRAPH_NO_CONVERSION);
   EXPECT_EQ(w, 3);
   EXPECT_EQ(h, 2);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.CreateSurface", "surface1.Lock", "surface1.Unlock", "surface1.Release"}));
@@ -275,7 +272,7 @@ TEST_F(FakeGraph, NoConversionAtDepth8ReleasesTheSurfaceAndReportsTheSize) {
 }
 
 TEST_F(FakeGraph, WithoutADisplayLoadsHandOutPlaceholdersAndTheSizeAsRead) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   fake::clear_calls();
   std::string path = write_bmp("td.bmp", image24({{1, 2, 3}, {4, 5, 6}}, true));
   int w = 0, h = 0;
@@ -285,7 +282,7 @@ TEST_F(FakeGraph, WithoutADisplayLoadsHandOutPlaceholdersAndTheSizeAsRead) {
   EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), 2);
   EXPECT_TRUE(fake::calls().empty());
   for (int i = 3; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
-  EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), kNoFreeSlot);
+  EXPECT_EQ(zorv_graph_load_image(path.c_str(), nullptr, nullptr), ZORV_GRAPH_NO_FREE_SLOT);
 }
 
 TEST_F(FakeGraph, LoadBitmapReturnsTheBytesAfterTheHeaders) {

@@ -1,6 +1,5 @@
 // Device, mode, surface table, flip and shutdown against the scripted DirectDraw.
 #include "fake_fixture.h"
-#include "status.h"
 
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
@@ -9,27 +8,25 @@ using winplat::E_NOTIMPL;
 
 namespace {
 
-using namespace zorv::graph_status;
-
 TEST_F(FakeGraph, InitCreatesDirectDrawAndSetsExclusiveFullscreen) {
-  EXPECT_EQ(zorv_graph_init(test_window()), 1);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(), expect_trace({"DirectDrawCreate", "dd.SetCooperativeLevel"}));
   EXPECT_TRUE(fake::calls()[0].null_args);
   EXPECT_EQ(fake::calls()[1].window, reinterpret_cast<winplat::HWND>(test_window()));
   EXPECT_EQ(fake::calls()[1].flags, 0x11u);
-  EXPECT_EQ(zorv_graph_init(test_window()), kAlreadyInitialised);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_ALREADY_INITIALISED);
   EXPECT_EQ(fake::calls().size(), 2u);
 }
 
 TEST_F(FakeGraph, InitWithoutWindowTouchesNoPlatform) {
-  EXPECT_EQ(zorv_graph_init(nullptr), 1);
+  EXPECT_EQ(zorv_graph_init(nullptr), ZORV_GRAPH_DONE);
   EXPECT_TRUE(fake::calls().empty());
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kModeRefused);  // no DirectDraw to switch
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_MODE_REFUSED);  // no DirectDraw to switch
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
-  EXPECT_EQ(zorv_graph_init(nullptr), kAlreadyInitialised);
+  EXPECT_EQ(zorv_graph_init(nullptr), ZORV_GRAPH_ALREADY_INITIALISED);
 }
 
 struct InitFailure {
@@ -43,11 +40,11 @@ class InitFails : public FakeGraph, public ::testing::WithParamInterface<InitFai
 
 TEST_P(InitFails, ReturnsMinus8WithTheLastErrorAndMayBeRetried) {
   fake::queue_result(GetParam().function, GetParam().hr);
-  EXPECT_EQ(zorv_graph_init(test_window()), kNoDirectDraw);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_NO_DIRECTDRAW);
   EXPECT_EQ(zorv_graph_get_last_error(), GetParam().last_error);
   EXPECT_EQ(fake::trace(), GetParam().trace);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 16), kNotInitialised);  // still not initialised
-  EXPECT_EQ(zorv_graph_init(test_window()), 1);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 16), ZORV_GRAPH_NOT_INITIALISED);  // still not initialised
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,9 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"DirectDrawCreate", "dd.SetCooperativeLevel", "dd.Release"}}));
 
 TEST_F(FakeGraph, SetModeBuildsTheFlippingChainInOrderWithItsValues) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_set_mode(320, 200, 16), 1);
+  EXPECT_EQ(zorv_graph_set_mode(320, 200, 16), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.SetDisplayMode", "dd.CreateSurface", "primary.GetAttachedSurface",
                                          "primary.Blt", "back.Blt", "primary.GetPixelFormat"}));
   const auto& c = fake::calls();
@@ -89,7 +86,7 @@ TEST_F(FakeGraph, SetModeBuildsTheFlippingChainInOrderWithItsValues) {
   EXPECT_EQ(c[5].record_size, sizeof(winplat::DDPIXELFORMAT));
   EXPECT_EQ(zorv_graph_mapRGB(255, 255, 255), 0xFFFF);
   // Slot 0 is the back buffer: a pixel written there lands in "back".
-  EXPECT_EQ(zorv_graph_setpixel(0, 1, 1, 0x1234), 1);
+  EXPECT_EQ(zorv_graph_setpixel(0, 1, 1, 0x1234), ZORV_GRAPH_DONE);
   EXPECT_EQ(get("back", 1, 1), 0x1234u);
 }
 
@@ -103,23 +100,23 @@ struct ModeFailure {
 class SetModeFails : public FakeGraph, public ::testing::WithParamInterface<ModeFailure> {};
 
 TEST_P(SetModeFails, ReturnsItsCodeStoresTheErrorAndSetsNoDisplay) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   fake::queue_result(GetParam().function, GetParam().hr);
   EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), GetParam().result);
   EXPECT_EQ(zorv_graph_get_last_error(), GetParam().last_error);
   // No display mode: handles are placeholders and kill releases nothing.
   fake::clear_calls();
   EXPECT_EQ(zorv_graph_create_virtual(8, 8), 1);
-  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
   // A later mode lets go of whatever the failed one left, once.
-  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_DONE);
   std::vector<std::string> released;
   for (const std::string& call : fake::trace())
     if (call.find(".Release") != std::string::npos) released.push_back(call);
   EXPECT_EQ(released, GetParam().released);
-  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 1), 1);
+  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 1), ZORV_GRAPH_DONE);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,27 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeFailure{"GetAttachedSurface", DDERR_WASSTILLDRAWING, -3, -540, {"primary.Release"}}));
 
 TEST_F(FakeGraph, LastErrorSurvivesSuccessAndIsOverwrittenByTheNextFailure) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   fake::queue_result("SetDisplayMode", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kModeRefused);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_MODE_REFUSED);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_create_virtual(4, 4), 1);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   fake::queue_result("CreateSurface", E_INVALIDARG);
-  EXPECT_EQ(zorv_graph_create_virtual(0, 4), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_create_virtual(0, 4), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
 }
 
 TEST_F(FakeGraph, FailedPixelFormatQueryKeepsTheOldLayoutAndSucceeds) {
   display(640, 480, 16);
   fake::queue_result("GetPixelFormat", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   EXPECT_EQ(zorv_graph_mapRGB(255, 0, 0), 0xF800);  // still 5-6-5
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_mapRGB(255, 0, 0), 0xFF0000);
   fake::set_reported_bit_count(8);  // an unrecognised count keeps the layout too
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 8), 1);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 8), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_mapRGB(255, 0, 0), 0xFF0000);
 }
 
@@ -157,20 +154,20 @@ TEST_F(FakeGraph, NewModeReplacesTheChainAndKeepsOffscreenSurfaces) {
   display(640, 480, 32);
   ASSERT_EQ(zorv_graph_create_virtual(4, 4), 1);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_set_mode(800, 600, 32), 1);
+  EXPECT_EQ(zorv_graph_set_mode(800, 600, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(),
             expect_trace({"dd.SetDisplayMode", "back.Release", "primary.Release", "dd.CreateSurface",
                           "primary2.GetAttachedSurface", "primary2.Blt", "back2.Blt", "primary2.GetPixelFormat"}));
-  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 7), 1);
+  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 7), ZORV_GRAPH_DONE);
   EXPECT_EQ(get("back2", 0, 0), 7u);
-  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 4, 4, 0, 0, -1), 1);
+  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 4, 4, 0, 0, -1), ZORV_GRAPH_DONE);
 
   // A refused mode leaves the display as it was.
   fake::clear_calls();
   fake::queue_result("SetDisplayMode", E_NOTIMPL);
-  EXPECT_EQ(zorv_graph_set_mode(1024, 768, 32), kModeRefused);
+  EXPECT_EQ(zorv_graph_set_mode(1024, 768, 32), ZORV_GRAPH_MODE_REFUSED);
   EXPECT_EQ(fake::trace(), expect_trace({"dd.SetDisplayMode"}));
-  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 9), 1);
+  EXPECT_EQ(zorv_graph_setpixel(0, 0, 0, 9), ZORV_GRAPH_DONE);
   EXPECT_EQ(get("back2", 0, 0), 9u);
 }
 
@@ -191,27 +188,27 @@ TEST_F(FakeGraph, CreateVirtualDescribesAnOffscreenSystemMemorySurfaceAndClearsI
 
 TEST_F(FakeGraph, ChecksComeInTheirOrder) {
   for (int i = 1; i < 512; ++i) zorv::graph.slots[i] = zorv::placeholder();
-  EXPECT_EQ(zorv_graph_create_virtual(1, 1), kNotInitialised);  // not initialised beats a full table
-  EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), kNotInitialised);
-  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), kNotInitialised);
-  EXPECT_EQ(zorv_graph_blit(-1, 0, 0, 1, 1, 0, 0, -1), kNotInitialised);
-  EXPECT_EQ(zorv_graph_setpixel(600, 0, 0, 0), kNotInitialised);
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), ZORV_GRAPH_NOT_INITIALISED);  // not initialised beats a full table
+  EXPECT_EQ(zorv_graph_load_image("missing.bmp", nullptr, nullptr), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_blit(-1, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_setpixel(600, 0, 0, 0), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_EQ(zorv_graph_flip(), 0);
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
 }
 
 TEST_F(FakeGraph, TableHandsOutPlaceholdersWithoutADisplayUntilFull) {
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   for (int i = 1; i < 512; ++i) ASSERT_EQ(zorv_graph_create_virtual(8, 8), i);
-  EXPECT_EQ(zorv_graph_create_virtual(8, 8), kNoFreeSlot);
+  EXPECT_EQ(zorv_graph_create_virtual(8, 8), ZORV_GRAPH_NO_FREE_SLOT);
   EXPECT_EQ(fake::trace(), expect_trace({"DirectDrawCreate", "dd.SetCooperativeLevel"}));
   // A mode set later leaves placeholders as they are: no surface to lock.
-  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), ZORV_GRAPH_DONE);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(0, 5, 0, 0, 1, 1, 0, 0, -1), kBadHandle);
-  EXPECT_EQ(zorv_graph_setpixel(3, 0, 0, 1), kBadHandle);
+  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(0, 5, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_setpixel(3, 0, 0, 1), ZORV_GRAPH_BAD_HANDLE);
   EXPECT_TRUE(fake::calls().empty());
 }
 
@@ -251,9 +248,9 @@ TEST_F(FakeGraph, KillReleasesEachSurfaceOnceThenPrimaryThenDirectDraw) {
   EXPECT_EQ(zorv_graph_kill(), 0);
   EXPECT_TRUE(fake::calls().empty());
   // Fresh again: a new init starts with an empty table.
-  EXPECT_EQ(zorv_graph_create_virtual(1, 1), kNotInitialised);
-  EXPECT_EQ(zorv_graph_init(test_window()), 1);
-  EXPECT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  EXPECT_EQ(zorv_graph_create_virtual(1, 1), ZORV_GRAPH_NOT_INITIALISED);
+  EXPECT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_set_mode(64, 64, 32), ZORV_GRAPH_DONE);
   EXPECT_EQ(zorv_graph_create_virtual(1, 1), 1);
 }
 

@@ -29,8 +29,8 @@ class FakeGraph : public ::testing::Test {
   }
   // Initialised with a display mode, the calls so far forgotten.
   void display(int width, int height, int depth) {
-    ASSERT_EQ(zorv_graph_init(test_window()), 1);
-    ASSERT_EQ(zorv_graph_set_mode(width, height, depth), 1);
+    ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_set_mode(width, height, depth), ZORV_GRAPH_DONE);
     fake::clear_calls();
   }
   static void fill(const std::string& surface, unsigned char value) {

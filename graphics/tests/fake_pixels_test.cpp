@@ -1,8 +1,5 @@
 // Colour mapping, blits and pixel writes against the scripted DirectDraw.
 #include "fake_fixture.h"
-#include "status.h"
-
-using namespace zorv::graph_status;
 using winplat::DD_OK;
 using winplat::DDERR_WASSTILLDRAWING;
 
@@ -27,10 +24,10 @@ TEST_F(FakeGraph, MapRGBNarrowsShiftsAndNeverMasks) {
   };
   for (const MapCase& c : cases)
     EXPECT_EQ(static_cast<uint32_t>(zorv_graph_mapRGB(c.r, c.g, c.b)), c.zero) << c.r << "," << c.g << "," << c.b;
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
   for (uint32_t bits : {15u, 16u, 24u, 32u}) {
     fake::set_reported_bit_count(bits);
-    ASSERT_EQ(zorv_graph_set_mode(64, 64, bits == 15 ? 16 : static_cast<int>(bits)), 1);
+    ASSERT_EQ(zorv_graph_set_mode(64, 64, bits == 15 ? 16 : static_cast<int>(bits)), ZORV_GRAPH_DONE);
     for (const MapCase& c : cases) {
       uint32_t want = bits == 15 ? c.bits15 : bits == 16 ? c.bits16 : c.bits32;
       EXPECT_EQ(static_cast<uint32_t>(zorv_graph_mapRGB(c.r, c.g, c.b)), want)
@@ -65,7 +62,7 @@ TEST_P(KeyedCopy, CopiesExactlyThePixelsThatDifferFromTheKey) {
   const uint32_t untouched = 0xABABABABu >> (32 - 8 * bytes);
   for (int round = 0; round < 3; ++round) {
     fill("surface2", 0xAB);
-    EXPECT_EQ(zorv_graph_virblit(1, 2, 2, 1, 11, 1, 3, 2, k.key), 1);
+    EXPECT_EQ(zorv_graph_virblit(1, 2, 2, 1, 11, 1, 3, 2, k.key), ZORV_GRAPH_DONE);
     for (int x = 0; x < 16; ++x) {
       for (int y = 0; y < 4; ++y) {
         uint32_t want = untouched;
@@ -83,7 +80,7 @@ TEST_F(FakeGraph, KeyedCopyWithinOneSurfaceComparesTheKeysLowHalfAt16Bits) {
   const uint32_t row[4] = {0, 7, 0, 9};
   for (int x = 0; x < 4; ++x) put("surface1", x, 0, row[x]);
   for (int x = 0; x < 4; ++x) put("surface1", x, 1, 0x5555);
-  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 4, 1, 0, 1, 0x10000), 1);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 4, 1, 0, 1, 0x10000), ZORV_GRAPH_DONE);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(get("surface1", x, 1), row[x] == 0 ? 0x5555u : row[x]) << x;
 }
 
@@ -160,12 +157,12 @@ TEST_F(FakeGraph, KeyedCopiesFromARestoredBackBufferSeeItsNewPixels) {
   display(32, 2, 32);
   ASSERT_EQ(zorv_graph_create_virtual(32, 2), 1);
   for (int x = 0; x < 32; ++x) put("back", x, 0, x >= 10 && x < 20 ? 0x000000AAu + x : 0x00FF00FFu);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), ZORV_GRAPH_DONE);
   fake::queue_result("Flip", winplat::DDERR_SURFACELOST);
   zorv_graph_flip();
   for (int x = 0; x < 32; ++x) put("back", x, 0, 0x00123456u + x);
   fill("surface1", 0xAB);
-  ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), 1);
+  ASSERT_EQ(zorv_graph_virblit(0, 1, 0, 0, 32, 1, 0, 0, 0xFF00FF), ZORV_GRAPH_DONE);
   for (int x = 0; x < 32; ++x) EXPECT_EQ(get("surface1", x, 0), 0x00123456u + x) << x;
 }
 
@@ -181,7 +178,7 @@ TEST_F(FakeGraph, KeylessCopyMovesWholeRowsAtEveryDepth) {
     for (long i = 0; i < s.pitch * s.height; ++i) s.data[i] = static_cast<unsigned char>(i * 7 + 1);
     fill("surface2", 0xAB);
     fake::clear_calls();
-    EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 1, 5, 3, 2, 0, -1), 1);
+    EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 1, 5, 3, 2, 0, -1), ZORV_GRAPH_DONE);
     EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock", "surface1.Lock", "surface1.Unlock", "surface2.Unlock"}));
     const auto& c = fake::calls();
     EXPECT_EQ(c[0].flags, 0x21u);
@@ -211,7 +208,7 @@ TEST_F(FakeGraph, BlitTargetsTheBackBuffer) {
   ASSERT_EQ(zorv_graph_create_virtual(4, 4), 1);
   put("surface1", 0, 0, 0x1234);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 5, 6, -1), 1);
+  EXPECT_EQ(zorv_graph_blit(1, 0, 0, 1, 1, 5, 6, -1), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace()[0], "back.Lock");
   EXPECT_EQ(get("back", 5, 6), 0x1234u);
 }
@@ -226,7 +223,7 @@ TEST_F(FakeGraph, RefusedLocksReturnMinus3AndCopyNothing) {
   fake::clear_calls();
   fake::queue_result("Lock", DD_OK);
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock", "surface1.Lock", "surface2.Unlock"}));
   EXPECT_EQ(fake::calls()[2].result, DD_OK);
   EXPECT_EQ(zorv_graph_get_last_error(), -540);
@@ -234,14 +231,14 @@ TEST_F(FakeGraph, RefusedLocksReturnMinus3AndCopyNothing) {
 
   fake::clear_calls();
   fake::queue_result("Lock", winplat::DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, 0), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 4, 4, 0, 0, 0), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(fake::trace(), expect_trace({"surface2.Lock"}));
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
 
   // Rectangles are not clipped: one reaching past the surface is the platform's to refuse.
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 0, 4, 4, 0, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 1, 0, 4, 4, 0, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -87);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, -2, 4, 2, 0, -1), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, -2, 4, 2, 0, -1), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(get("surface2", 0, 0), 0xABABABABu);
 }
 
@@ -250,13 +247,13 @@ TEST_F(FakeGraph, BadHandlesAndEmptyRectanglesLockNothing) {
   ASSERT_EQ(zorv_graph_create_virtual(4, 4), 1);
   fake::clear_calls();
   for (int h : {-1, 512, 2}) {
-    EXPECT_EQ(zorv_graph_virblit(h, 1, 0, 0, 1, 1, 0, 0, -1), kBadHandle) << h;
-    EXPECT_EQ(zorv_graph_virblit(1, h, 0, 0, 1, 1, 0, 0, -1), kBadHandle) << h;
-    EXPECT_EQ(zorv_graph_setpixel(h, 0, 0, 0), kBadHandle) << h;
+    EXPECT_EQ(zorv_graph_virblit(h, 1, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE) << h;
+    EXPECT_EQ(zorv_graph_virblit(1, h, 0, 0, 1, 1, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE) << h;
+    EXPECT_EQ(zorv_graph_setpixel(h, 0, 0, 0), ZORV_GRAPH_BAD_HANDLE) << h;
   }
   // Nothing to copy, whatever the positions: success without a lock.
-  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 0, 4, 9999, 9999, -1), 1);
-  EXPECT_EQ(zorv_graph_virblit(1, 0, -50, 0, 4, 0, 0, 0, 0), 1);
+  EXPECT_EQ(zorv_graph_virblit(1, 0, 0, 0, 0, 4, 9999, 9999, -1), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_virblit(1, 0, -50, 0, 4, 0, 0, 0, 0), ZORV_GRAPH_DONE);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 }
@@ -280,7 +277,7 @@ TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
   };
   for (const Wrap& c : cases)
     for (int key : {-1, 0}) {
-      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), kSurfaceFailed)
+      EXPECT_EQ(zorv_graph_virblit(c.src, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, key), ZORV_GRAPH_SURFACE_FAILED)
           << c.src << "->" << c.dst << " " << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy;
       EXPECT_EQ(zorv_graph_get_last_error(), -87);
     }
@@ -298,15 +295,15 @@ TEST_F(FakeGraph, RectanglesPastTheIntRangeAreRefusedByTheLock) {
 TEST_F(FakeGraph, SurfacesOfAShallowerEarlierModeAreNotOverrun) {
   display(64, 64, 16);
   ASSERT_EQ(zorv_graph_create_virtual(10, 10), 1);
-  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_create_virtual(10, 10), 2);
   fill("surface1", 0x11);
   fill("surface2", 0x22);
   fake::clear_calls();
-  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), kBadHandle);
-  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), kBadHandle);
+  EXPECT_EQ(zorv_graph_setpixel(1, 9, 9, 0), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(1, 2, 0, 0, 10, 10, 0, 0, -1), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(2, 1, 0, 0, 10, 10, 0, 0, 0), ZORV_GRAPH_BAD_HANDLE);
+  EXPECT_EQ(zorv_graph_virblit(1, 1, 0, 0, 9, 10, 1, 0, -1), ZORV_GRAPH_BAD_HANDLE);
   EXPECT_EQ(fake::calls_of("Unlock").size(), fake::calls_of("Lock").size());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
   for (const char* name : {"surface1", "surface2"}) {
@@ -314,7 +311,7 @@ TEST_F(FakeGraph, SurfacesOfAShallowerEarlierModeAreNotOverrun) {
     for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], name[7] == '1' ? 0x11 : 0x22) << name;
   }
   // The surfaces of the mode in force are drawn as before.
-  EXPECT_EQ(zorv_graph_virblit(2, 0, 0, 0, 10, 10, 0, 0, -1), 1);
+  EXPECT_EQ(zorv_graph_virblit(2, 0, 0, 0, 10, 10, 0, 0, -1), ZORV_GRAPH_DONE);
   EXPECT_EQ(get("back2", 9, 9), 0x22222222u);
 }
 
@@ -345,7 +342,7 @@ TEST_P(SameSurface, LocksOnceOverBothRectanglesAndCopiesAsThroughATemporary) {
         if (s.key < 0 || v != static_cast<uint32_t>(s.key)) want[(s.dy + y) * 12 + s.dx + x] = v;
       }
     fake::clear_calls();
-    EXPECT_EQ(zorv_graph_virblit(1, 1, s.sx, s.sy, s.w, s.h, s.dx, s.dy, s.key), 1);
+    EXPECT_EQ(zorv_graph_virblit(1, 1, s.sx, s.sy, s.w, s.h, s.dx, s.dy, s.key), ZORV_GRAPH_DONE);
     EXPECT_EQ(fake::trace(), expect_trace({"surface1.Lock", "surface1.Unlock"}));
     const winplat::RECT& r = fake::calls()[0].rect;
     EXPECT_EQ(r.left, std::min(s.sx, s.dx));
@@ -379,7 +376,7 @@ TEST_F(FakeGraph, SetPixelWritesOnlyThePixelsBytes) {
     ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
     fill("surface1", 0xAB);
     fake::clear_calls();
-    EXPECT_EQ(zorv_graph_setpixel(1, 2, 1, 0x11223344), 1);
+    EXPECT_EQ(zorv_graph_setpixel(1, 2, 1, 0x11223344), ZORV_GRAPH_DONE);
     EXPECT_EQ(fake::trace(), expect_trace({"surface1.Lock", "surface1.Unlock"}));
     EXPECT_FALSE(fake::calls()[0].has_rect);
     EXPECT_EQ(fake::calls()[0].flags, 0x21u);
@@ -398,14 +395,15 @@ TEST_F(FakeGraph, SetPixelOffTheSurfaceWritesNothing) {
   ASSERT_EQ(zorv_graph_create_virtual(5, 3), 1);
   fill("surface1", 0xAB);
   const int spots[][2] = {{-1, 0}, {0, -1}, {5, 0}, {0, 3}, {5, 3}, {0x7FFFFFFF, 0}};
-  for (const auto& s : spots) EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), kBadHandle) << s[0] << "," << s[1];
+  for (const auto& s : spots)
+    EXPECT_EQ(zorv_graph_setpixel(1, s[0], s[1], 0), ZORV_GRAPH_BAD_HANDLE) << s[0] << "," << s[1];
   fake::Pixels p = fake::surface_pixels("surface1");
   for (long i = 0; i < p.pitch * p.height; ++i) ASSERT_EQ(p.data[i], 0xAB);
   EXPECT_EQ(fake::calls_of("Unlock").size(), 6u);  // every lock let go
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
-  EXPECT_EQ(zorv_graph_setpixel(1, 0, 0, 0), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_setpixel(1, 0, 0, 0), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -540);
 }
 

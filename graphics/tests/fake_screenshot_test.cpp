@@ -3,14 +3,11 @@
 
 #include "bmp_file.h"
 #include "fake_fixture.h"
-#include "status.h"
 
 using winplat::DDERR_SURFACELOST;
 using winplat::DDERR_WASSTILLDRAWING;
 
 namespace {
-
-using namespace zorv::graph_status;
 
 struct Widening {
   uint32_t reported_bits;
@@ -35,7 +32,7 @@ TEST_F(FakeGraph, ScreenshotWidensEachPixelToBlueGreenRed) {
     fill("primary", 0);
     put("primary", 1, 0, c.pixel);  // top row: the file's last row
     std::string path = bmp::temp_path("shot.bmp");
-    ASSERT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+    ASSERT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_DONE);
     std::vector<uint8_t> f = bmp::read_file(path);
     ASSERT_EQ(f.size(), 54u + 16 * 2);
     std::vector<uint8_t> want(32, 0);
@@ -50,7 +47,7 @@ TEST_F(FakeGraph, ScreenshotWritesTheHeadersAndLocksThePrimaryReadOnly) {
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
   fake::queue_result("Lock", DDERR_WASSTILLDRAWING);
-  ASSERT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+  ASSERT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(),
             expect_trace({"primary.Lock", "primary.Lock", "primary.Lock", "primary.Lock", "primary.Unlock"}));
   for (const auto& c : fake::calls_of("Lock")) {
@@ -80,7 +77,7 @@ TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
     display(width, 2, 32);
     fill("primary", 0x5A);
     std::string path = bmp::temp_path("stride.bmp");
-    ASSERT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+    ASSERT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_DONE);
     std::vector<uint8_t> f = bmp::read_file(path);
     const size_t stride = (3 * width + 3) / 4 * 4;
     ASSERT_EQ(f.size(), 54 + 2 * stride);
@@ -92,31 +89,31 @@ TEST_F(FakeGraph, ScreenshotRowsEndWithZerosUpToTheirStride) {
 TEST_F(FakeGraph, ScreenshotFailures) {
   std::string path = bmp::temp_path("fail.bmp");
   // Nothing on screen: -4 and no file, before init and without a mode.
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kNotInitialised);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_NOT_INITIALISED);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_NOT_INITIALISED);
   EXPECT_FALSE(std::ifstream(path).good());
-  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), 1);
+  ASSERT_EQ(zorv_graph_set_mode(640, 480, 32), ZORV_GRAPH_DONE);
   fake::clear_calls();
 
-  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), kNotWritable);
+  EXPECT_EQ(zorv_graph_screenshot(bmp::temp_path("no/such/dir.bmp").c_str()), ZORV_GRAPH_NOT_WRITABLE);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 
   fake::queue_result("Lock", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), kSurfaceFailed);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_SURFACE_FAILED);
   EXPECT_EQ(zorv_graph_get_last_error(), -450);
   std::vector<uint8_t> f = bmp::read_file(path);
   ASSERT_EQ(f.size(), 54u);
   EXPECT_EQ(bmp::u32(f, 2), 54u + 1920 * 480);  // the size announced is the full one
 
   // A disk that takes nothing: the write failure is reported, not success.
-  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), kNotWritable);
+  EXPECT_EQ(zorv_graph_screenshot("/dev/full"), ZORV_GRAPH_NOT_WRITABLE);
 }
 
 TEST_F(FakeGraph, TextOutSetsColoursAndAlignmentThenDrawsOnThePrimary) {
   display(64, 64, 32);
-  EXPECT_EQ(zorv_text_out(3, 4, "Hello, world", 5), 1);
+  EXPECT_EQ(zorv_text_out(3, 4, "Hello, world", 5), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(), expect_trace({"primary.GetDC", "SetBkColor", "SetTextColor", "SetTextAlign", "TextOutA",
                                          "primary.ReleaseDC"}));
   const auto& c = fake::calls();
@@ -130,25 +127,25 @@ TEST_F(FakeGraph, TextOutSetsColoursAndAlignmentThenDrawsOnThePrimary) {
   EXPECT_EQ(c[5].pointer, fake::fake_dc());
 
   fake::clear_calls();
-  EXPECT_EQ(zorv_text_out(0, 0, "x", 0), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "x", 0), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::calls_of("TextOutA").at(0).text, "");
 
   // No device context: nothing drawn, nothing released.
   fake::clear_calls();
   fake::queue_result("GetDC", DDERR_SURFACELOST);
-  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), ZORV_GRAPH_DONE);
   EXPECT_EQ(fake::trace(), expect_trace({"primary.GetDC"}));
   EXPECT_EQ(zorv_graph_get_last_error(), 0);
 }
 
 TEST_F(FakeGraph, TextOutWithoutAPrimarySurfaceDrawsNothing) {
-  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), 1);
-  ASSERT_EQ(zorv_graph_init(test_window()), 1);
-  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), 1);
-  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_init(test_window()), ZORV_GRAPH_DONE);
+  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_set_mode(64, 64, 32), ZORV_GRAPH_DONE);
   ASSERT_EQ(zorv_graph_kill(), 0);
   fake::clear_calls();
-  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), 1);
+  EXPECT_EQ(zorv_text_out(0, 0, "x", 1), ZORV_GRAPH_DONE);
   EXPECT_TRUE(fake::calls().empty());
 }
 

@@ -69,18 +69,19 @@ class KeyedCopy : public Display {
     const int h = zorv_graph_create_virtual(m.width, m.height);
     EXPECT_GT(h, 0);
     for (int y = 0; y < m.height; ++y)
-      for (int x = 0; x < m.width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, pixel(m.at(x, y))), 1);
+      for (int x = 0; x < m.width; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, y, pixel(m.at(x, y))), ZORV_GRAPH_DONE);
     return h;
   }
   // virblit and the model side by side; key < 0 copies every pixel.
   void copy(int src, const Model& from, int dst, Model& to, int sx, int sy, int w, int h, int dx, int dy, int64_t key) {
-    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))), 1);
+    ASSERT_EQ(zorv_graph_virblit(src, dst, sx, sy, w, h, dx, dy, key < 0 ? -1 : pixel(static_cast<uint32_t>(key))),
+              ZORV_GRAPH_DONE);
     model_copy(from, to, sx, sy, w, h, dx, dy, key);
   }
   // The surface's pixels as the model has them: shown through the back
   // buffer, which two flips then bring back behind handle 0.
   void expect_holds(int handle, const Model& want, const std::string& what) {
-    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, want.width, want.height, 0, 0, -1), 1);
+    ASSERT_EQ(zorv_graph_blit(handle, 0, 0, want.width, want.height, 0, 0, -1), ZORV_GRAPH_DONE);
     ASSERT_EQ(zorv_graph_flip(), 0);
     expect_screen(want, what);
     ASSERT_EQ(zorv_graph_flip(), 0);
@@ -111,7 +112,7 @@ TEST_P(KeyedCopy, EveryWriteToTheSourceShowsInTheNextCopy) {
          const int at[][2] = {{0, 0}, {5, 3}, {39, 11}, {20, 2}, {21, 2}, {0, 1}, {13, 7}};
          for (const auto& p : at) {
            m.at(p[0], p[1]) = m.at(p[0], p[1]) == kKey ? 0x102030 : kKey;
-           ASSERT_EQ(zorv_graph_setpixel(s, p[0], p[1], pixel(m.at(p[0], p[1]))), 1);
+           ASSERT_EQ(zorv_graph_setpixel(s, p[0], p[1], pixel(m.at(p[0], p[1]))), ZORV_GRAPH_DONE);
          }
        }},
       {"keyless virblit onto it",
@@ -214,7 +215,7 @@ TEST_P(KeyedCopy, TheBackBufferAsSourceFollowsFlipsTextAndModes) {
   std::swap(back, front);
   for (int i = 0; i < 2; ++i) copy(0, back, dh, d, 0, 0, kW, kH, kW, 0, kKey);
 
-  ASSERT_EQ(zorv_text_out(3, 0, "H", 1), 1);  // over key pixels of the pattern
+  ASSERT_EQ(zorv_text_out(3, 0, "H", 1), ZORV_GRAPH_DONE);  // over key pixels of the pattern
   Screen shown_now = capture("text.bmp");
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) front.at(x, y) = shown_now.at(x, y);
@@ -225,7 +226,7 @@ TEST_P(KeyedCopy, TheBackBufferAsSourceFollowsFlipsTextAndModes) {
 
   copy(ph, pattern, 0, back, 0, 0, kW, kH, 0, 0, kOtherKey);
   for (int i = 0; i < 2; ++i) copy(0, back, dh, d, 0, 0, kW, kH, 3 * kW, 0, kKey);
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
   // The new mode keeps the off-screen surfaces and clears its own pages.
   back = Model(kW, kH);
   copy(0, back, dh, d, 0, 0, kW, kH, 4 * kW, 0, kKey);
@@ -269,8 +270,8 @@ TEST_P(KeyedCopy, AnImageLoadedIntoAReusedSlotIsCopiedAsLoaded) {
     ASSERT_TRUE(bmp::write_file(path, bmp::encode(p)));
     if (round == 1) {
       zorv_graph_kill();
-      ASSERT_EQ(zorv_graph_init(make_window()), 1);
-      ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), 1);
+      ASSERT_EQ(zorv_graph_init(make_window()), ZORV_GRAPH_DONE);
+      ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth()), ZORV_GRAPH_DONE);
     }
     const int h = zorv_graph_load_image(path.c_str(), nullptr, nullptr);
     ASSERT_GT(h, 0);
@@ -288,4 +289,94 @@ TEST_P(KeyedCopy, AnImageLoadedIntoAReusedSlotIsCopiedAsLoaded) {
 INSTANTIATE_TEST_SUITE_P(Depths, KeyedCopy, ::testing::Values(16, 24, 32),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
 
+// A keyed copy after a new display mode. The off-screen surfaces stay with
+// the bytes they were drawn with, which the new depth reads as other pixels:
+// at 16 and 24 bits the copy reads them as such, pixel by pixel, and at 8 bits
+// a keyed copy copies nothing. A table of runs made at the first depth must
+// play no part.
+struct ModeChange {
+  int from, to;
+};
+
+class KeyedCopyAfterANewMode : public ::testing::TestWithParam<ModeChange> {
+ protected:
+  static constexpr int kSide = 16;
+  static constexpr uint32_t kModeKey = 0xF81F;  // a pixel value at 16 bits, a colour at 24 and 32
+
+  void TearDown() override { zorv_graph_kill(); }
+  // False (the case skipped) when the platform refuses the depth; a mode is
+  // set either way, for kill ends only a library with a mode.
+  bool mode(int depth) {
+    const int r = zorv_graph_set_mode(kWidth, kHeight, depth);
+    EXPECT_TRUE(r == 1 || r == -6) << r;
+    if (r != 1) zorv_graph_set_mode(kWidth, kHeight, 32);
+    return r == 1;
+  }
+  // A kSide x 1 surface holding the raw values, stored by setpixel.
+  static int row_of(const std::vector<uint32_t>& values) {
+    const int h = zorv_graph_create_virtual(kSide, 1);
+    EXPECT_GT(h, 0);
+    for (int x = 0; x < kSide; ++x) EXPECT_EQ(zorv_graph_setpixel(h, x, 0, static_cast<int>(values[x])), 1);
+    return h;
+  }
+  // The screen's rows 0 and 2, kSide pixels each, after a flip.
+  static void expect_rows_alike(const std::string& what) {
+    ASSERT_EQ(zorv_graph_flip(), 0);
+    const Screen s = capture("modes.bmp");
+    ASSERT_EQ(s.width, kWidth);
+    for (int x = 0; x < kSide; ++x) EXPECT_EQ(s.at(x, 0), s.at(x, 2)) << what << " at " << x;
+  }
+};
+
+TEST_P(KeyedCopyAfterANewMode, CopiesTheKeptBytesAsTheNewDepthReadsThem) {
+  const ModeChange m = GetParam();
+  ASSERT_EQ(zorv_graph_init(make_window()), 1);
+  if (!mode(m.from)) GTEST_SKIP() << "depth " << m.from << " refused here";
+  // Three opaque runs among key pixels; each byte of the opaque ones differs.
+  const uint32_t key_pixel = m.from == 32 ? 0x7F000000 | kModeKey : kModeKey;
+  std::vector<uint32_t> sprite(kSide, key_pixel);
+  for (int x : {2, 3, 4, 7, 8, 9, 10, 13, 14})
+    sprite[x] = (0x10203040u + 0x01030507u * static_cast<uint32_t>(x)) & (m.from == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+  const int from_bytes = m.from / 8;
+  std::vector<uint8_t> bytes;  // the sprite's row as stored
+  for (uint32_t v : sprite)
+    for (int i = 0; i < from_bytes; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  std::vector<uint32_t> ground(kSide);
+  for (int x = 0; x < kSide; ++x) ground[x] = 0x00A0B0C0u + static_cast<uint32_t>(x);
+  const int sh = row_of(sprite), dh = row_of(ground), ground_copy = row_of(ground);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(zorv_graph_blit(sh, 0, 0, kSide, 1, 0, 3, static_cast<int>(kModeKey)), 1);
+
+  if (!mode(m.to)) GTEST_SKIP() << "depth " << m.to << " refused here";
+  if (m.to == 8) {
+    // Nothing is copied, into a kept surface or onto the back buffer's last pixels.
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(zorv_graph_virblit(sh, dh, 0, 0, kSide, 1, 0, 0, static_cast<int>(kModeKey)), 1);
+      ASSERT_EQ(zorv_graph_blit(sh, 0, 0, kSide, 1, kWidth - kSide, kHeight - 1, static_cast<int>(kModeKey)), 1);
+    }
+    ASSERT_TRUE(mode(m.from));
+    ASSERT_EQ(zorv_graph_blit(dh, 0, 0, kSide, 1, 0, 0, -1), 1);
+    ASSERT_EQ(zorv_graph_blit(ground_copy, 0, 0, kSide, 1, 0, 2, -1), 1);
+    expect_rows_alike("the kept surface after keyed copies at 8 bits");
+    return;
+  }
+  // The rule: the row's bytes as pixels of the new depth, those unlike the key copied.
+  const int to_bytes = m.to / 8;
+  const uint32_t key = m.to == 16 ? kModeKey & 0xFFFF : kModeKey;
+  std::vector<uint32_t> want(kSide, 0);
+  for (int x = 0; x < kSide; ++x) {
+    uint32_t v = 0;
+    for (int i = 0; i < to_bytes; ++i) v |= static_cast<uint32_t>(bytes[x * to_bytes + i]) << (8 * i);
+    if (v != key) want[x] = v;
+  }
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(zorv_graph_blit(sh, 0, 0, kSide, 1, 0, 0, static_cast<int>(kModeKey)), 1);
+  ASSERT_EQ(zorv_graph_blit(row_of(want), 0, 0, kSide, 1, 0, 2, -1), 1);
+  expect_rows_alike("keyed copies at the new depth");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeyedCopyAfterANewMode,
+                         ::testing::Values(ModeChange{32, 16}, ModeChange{32, 24}, ModeChange{32, 8},
+                                           ModeChange{16, 8}),
+                         [](const ::testing::TestParamInfo<ModeChange>& info) {
+                           return std::to_string(info.param.from) + "to" + std::to_string(info.param.to);
+                         });
 }  // namespace

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "bmp_file.h"
-#include "status.h"
 
 namespace {
 
@@ -97,7 +96,7 @@ Capture capture_window() {
 // The library's screenshot of the visible page, as 0x00RRGGBB, top row first.
 std::vector<uint32_t> screenshot() {
   std::string path = bmp::temp_path("shot.bmp");
-  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), 1);
+  EXPECT_EQ(zorv_graph_screenshot(path.c_str()), ZORV_GRAPH_DONE);
   std::vector<uint8_t> f = bmp::read_file(path);
   std::vector<uint32_t> out;
   const size_t stride = (3 * kWidth + 3) / 4 * 4;
@@ -172,8 +171,8 @@ void expect_window_shows(const std::vector<uint32_t>& frame, int depth) {
 TEST(Window, ShowsTheFrameAtEveryDepth) {
   for (int depth : {16, 24, 32}) {
     SCOPED_TRACE(depth);
-    ASSERT_EQ(zorv_graph_init(&window_token), 1);
-    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth), 1);
+    ASSERT_EQ(zorv_graph_init(&window_token), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth), ZORV_GRAPH_DONE);
     draw_scene();
     std::vector<uint32_t> frame = screenshot();
     ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight);
@@ -187,8 +186,8 @@ TEST(Window, ShowsTheFrameAtEveryDepth) {
 TEST(Window, ShowsEightBitsThroughThePalette) {
   std::vector<uint32_t> frame;
   for (int depth : {32, 8}) {
-    ASSERT_EQ(zorv_graph_init(&window_token), 1);
-    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth), 1);
+    ASSERT_EQ(zorv_graph_init(&window_token), ZORV_GRAPH_DONE);
+    ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, depth), ZORV_GRAPH_DONE);
     zorv_text_out(16, 200, "Palette: white on black", 23);
     if (depth == 32) frame = screenshot();
     if (depth == 8) expect_window_shows(frame, 8);
@@ -222,8 +221,8 @@ bool next_click(SDL_Point* at) {
 }
 
 TEST(Window, ClicksReadBackInGamePixels) {
-  ASSERT_EQ(zorv_graph_init(&window_token), 1);
-  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), 1);
+  ASSERT_EQ(zorv_graph_init(&window_token), ZORV_GRAPH_DONE);
+  ASSERT_EQ(zorv_graph_set_mode(kWidth, kHeight, 32), ZORV_GRAPH_DONE);
   zorv_graph_flip();
   const Capture c = capture_window();
   ASSERT_GT(c.width, 0) << "no window named " << window_title();
@@ -335,8 +334,8 @@ TEST(Window, SignalsEndAGameThatNeverReadsEvents) {
 
 TEST(NoDisplay, SdlWithoutADisplayMakesInitFail) {
   if (!env_is("ZORV_VIDEO", "sdl") || std::getenv("DISPLAY")) GTEST_SKIP() << "needs ZORV_VIDEO=sdl and no DISPLAY";
-  EXPECT_EQ(zorv_graph_init(&window_token), zorv::graph_status::kNoDirectDraw);
-  EXPECT_EQ(zorv_graph_init(nullptr), 1);  // bookkeeping only still works
+  EXPECT_EQ(zorv_graph_init(&window_token), ZORV_GRAPH_NO_DIRECTDRAW);
+  EXPECT_EQ(zorv_graph_init(nullptr), ZORV_GRAPH_DONE);  // bookkeeping only still works
 }
 
 }  // namespace

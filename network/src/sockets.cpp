@@ -1,6 +1,8 @@
 // The socket table, start and shut-down, and opening and closing connections.
 #include <zorv_net.h>
 
+#include <cstring>
+
 #include "report.h"
 #include "status.h"
 #include "table.h"
@@ -98,7 +100,7 @@ void copy_address_text(const char* text, char* destination) {
 
 extern "C" {
 
-ZORVNET_API int zorv_net_init(void) {
+ZORVNET_API int zorv_net_init(void) noexcept {
   if (initialised.load(std::memory_order_acquire)) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (Entry& e : socket_table) e.socket.store(INVALID_SOCKET, std::memory_order_relaxed);
   WSADATA data;
@@ -109,7 +111,7 @@ ZORVNET_API int zorv_net_init(void) {
   return kStarted;
 }
 
-ZORVNET_API int zorv_net_kill(void) {
+ZORVNET_API int zorv_net_kill(void) noexcept {
   if (!initialised.load(std::memory_order_acquire)) return fail(__func__, kNotInitialised, "not initialised");
   // Every entry is freed as its socket is closed, so an old handle can never
   // reach a descriptor the system hands out again later.
@@ -124,9 +126,9 @@ ZORVNET_API int zorv_net_kill(void) {
   return result;
 }
 
-ZORVNET_API int zorv_avail_socket(void) { return find_free_entry(__func__, false); }
+ZORVNET_API int zorv_avail_socket(void) noexcept { return find_free_entry(__func__, false); }
 
-ZORVNET_API int zorv_connect(const char* address, int port) {
+ZORVNET_API int zorv_connect(const char* address, int port) noexcept {
   int h = claim_free_entry(__func__);
   if (h < 0) return h;
   if (!address || !port_valid(port)) {
@@ -145,12 +147,15 @@ ZORVNET_API int zorv_connect(const char* address, int port) {
   if (connect(s, as_sockaddr(&e.address), sizeof e.address) == SOCKET_ERROR) {
     const CodeText why = last_socket_error();
     abandon_entry(h, s);
-    return fail(__func__, kConnectFailed, "connect to %.64s port %d refused: %s", address, port & 0xFFFF, why.text);
+    // inet_addr reads dotted IPv4 text only: a name is never looked up.
+    const bool dotted = e.address.sin_addr.s_addr != INADDR_NONE || std::strcmp(address, "255.255.255.255") == 0;
+    return fail(__func__, kConnectFailed, "connect to %.64s port %d refused: %s%s", address, port & 0xFFFF, why.text,
+                dotted ? "" : ": not a dotted IPv4 address (no name is looked up)");
   }
   return h;
 }
 
-ZORVNET_API int zorv_listen(int port, int backlog) {
+ZORVNET_API int zorv_listen(int port, int backlog) noexcept {
   int h = claim_free_entry(__func__);
   if (h < 0) return h;
   if (!port_valid(port) || backlog < 1 || backlog > kMaxBacklog) {
@@ -180,7 +185,7 @@ ZORVNET_API int zorv_listen(int port, int backlog) {
   return h;
 }
 
-ZORVNET_API int zorv_accept(int listening_handle) {
+ZORVNET_API int zorv_accept(int listening_handle) noexcept {
   if (!initialised.load(std::memory_order_acquire)) return fail(__func__, kNotInitialised, "not initialised");
   if (int status = check_socket_handle(__func__, listening_handle)) return status;
   int h = claim_free_entry(__func__);
@@ -197,7 +202,7 @@ ZORVNET_API int zorv_accept(int listening_handle) {
   return h;
 }
 
-ZORVNET_API int zorv_disconnect(int handle) {
+ZORVNET_API int zorv_disconnect(int handle) noexcept {
   if (int status = check_socket_handle(__func__, handle)) return status;
   Entry& e = socket_table[handle];
   // Freed before the close, and only by the caller that swapped the socket
@@ -215,7 +220,7 @@ ZORVNET_API int zorv_disconnect(int handle) {
   return 0;
 }
 
-ZORVNET_API int zorv_net_chmode(int handle, int mode) {
+ZORVNET_API int zorv_net_chmode(int handle, int mode) noexcept {
   if (int status = check_socket_handle(__func__, handle)) return status;
   if (mode != 0 && mode != 1)
     return fail(__func__, kBadArgument, "mode %d, only 0 (blocking) and 1 (non-blocking)", mode);
@@ -227,14 +232,14 @@ ZORVNET_API int zorv_net_chmode(int handle, int mode) {
   return mode;
 }
 
-ZORVNET_API const char* zorv_net_getpeer(int handle) {
+ZORVNET_API const char* zorv_net_getpeer(int handle) noexcept {
   if (!handle_valid(handle)) return fail.null(__func__, "handle %d outside %d..%d", handle, kFirstHandle, kLastHandle);
   SOCKET s = socket_table[handle].socket.load(std::memory_order_acquire);
   if (s == INVALID_SOCKET || s == kHeldSocket) return fail.null(__func__, "handle %d is not connected", handle);
   return inet_ntoa(socket_table[handle].address.sin_addr);
 }
 
-ZORVNET_API int zorv_net_get_local_IP(char* destination) {
+ZORVNET_API int zorv_net_get_local_IP(char* destination) noexcept {
   if (!destination) return fail(__func__, kBadArgument, "destination is null");
   SOCKET query = WSASocketA(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, 0);
   if (query == INVALID_SOCKET) return fail(__func__, kSocketFailed, "WSASocketA refused: %s", last_socket_error().text);

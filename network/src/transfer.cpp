@@ -50,15 +50,38 @@ void remember(const int* list, int n, Watched* out) {
   for (int i = 0; i < n; ++i) out[i] = Watched{list[i], platform_socket(list[i])};
 }
 
-// Adds a socket unless the set already holds it or is full.
-void add_to_set(fd_set& set, SOCKET s) {
+// Adds a socket unless the set already holds it; false when the set is full.
+bool add_to_set(fd_set& set, SOCKET s) {
   for (SetCount i = 0; i < set.fd_count; ++i)
-    if (set.fd_array[i] == s) return;
-  if (set.fd_count < kSetCapacity) set.fd_array[set.fd_count++] = s;
+    if (set.fd_array[i] == s) return true;
+  if (set.fd_count >= kSetCapacity) return false;
+  set.fd_array[set.fd_count++] = s;
+  return true;
 }
 
-void add_all(fd_set& set, const Watched* watched, int n) {
-  for (int i = 0; i < n; ++i) add_to_set(set, watched[i].socket);
+// How many handles found the set full.
+int add_all(fd_set& set, const Watched* watched, int n) {
+  int left_out = 0;
+  for (int i = 0; i < n; ++i) left_out += add_to_set(set, watched[i].socket) ? 0 : 1;
+  return left_out;
+}
+
+// The first free handle of a list, with the list's name, for a refused wait's cause.
+struct FreeHandle {
+  const char* list;
+  int handle;
+};
+
+FreeHandle first_free(const Watched* reads, int nr, const Watched* writes, int nw, const Watched* accepts, int na) {
+  const struct {
+    const char* name;
+    const Watched* watched;
+    int n;
+  } lists[] = {{"read", reads, nr}, {"write", writes, nw}, {"accept", accepts, na}};
+  for (const auto& list : lists)
+    for (int i = 0; i < list.n; ++i)
+      if (list.watched[i].socket == INVALID_SOCKET) return FreeHandle{list.name, list.watched[i].handle};
+  return FreeHandle{nullptr, 0};
 }
 
 // Moves the ready handles of a list to its front; the count becomes their number.
@@ -81,12 +104,17 @@ int check_transfer(const char* where, const void* bytes, const char* bytes_name,
   return 0;
 }
 
+// For a refused transfer: the note that the handle holds no connection.
+const char* free_note(int handle) {
+  return platform_socket(handle) == INVALID_SOCKET ? ": the handle is free (never opened, or disconnected)" : "";
+}
+
 }  // namespace
 
 extern "C" {
 
 ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_list, int* read_count, int* write_count,
-                                   int* accept_count) {
+                                   int* accept_count) noexcept {
   if (int status = check_list(__func__, "read", read_list, read_count)) return status;
   if (int status = check_list(__func__, "write", write_list, write_count)) return status;
   if (int status = check_list(__func__, "accept", accept_list, accept_count)) return status;
@@ -112,15 +140,33 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
 
   fd_set read_set, write_set, except_set;
   read_set.fd_count = write_set.fd_count = except_set.fd_count = 0;
-  add_all(read_set, reads, nr);
-  add_all(read_set, accepts, na);
-  add_all(write_set, writes, nw);
+  const int reads_left_out = add_all(read_set, reads, nr) + add_all(read_set, accepts, na);
+  const int writes_left_out = add_all(write_set, writes, nw);
+  if (reads_left_out > 0)
+    fail.warn(__func__,
+              "the read and accept lists hold %d handles: only the first %d are watched, %d never end the "
+              "wait and come back not ready",
+              nr + na, static_cast<int>(kSetCapacity), reads_left_out);
+  if (writes_left_out > 0)
+    fail.warn(__func__,
+              "the write list holds %d handles: only the first %d are watched, %d never end the wait and "
+              "come back not ready",
+              nw, static_cast<int>(kSetCapacity), writes_left_out);
+  if (total == 0) fail.warn(__func__, "no handle in any list: the wait has nothing to end it and no timeout");
 
   int result = select(0, &read_set, &write_set, &except_set, nullptr);
   if (result == 0) {
     result = fail(__func__, kNothingReady, "select returned with nothing ready");
   } else if (result == SOCKET_ERROR) {
-    result = fail(__func__, kSocketFailed, "select refused: %s", last_socket_error().text);
+    const CodeText why = last_socket_error();
+    const FreeHandle free = first_free(reads, nr, writes, nw, accepts, na);
+    if (free.list)
+      result = fail(__func__, kSocketFailed,
+                    "select refused: %s: handle %d of the %s list is free (never opened, or "
+                    "disconnected)",
+                    why.text, free.handle, free.list);
+    else
+      result = fail(__func__, kSocketFailed, "select refused: %s", why.text);
   } else {
     long long ready = rewrite(read_list, read_count, reads, nr, read_set);
     ready += rewrite(write_list, write_count, writes, nw, write_set);
@@ -131,21 +177,25 @@ ZORVNET_API int zorv_net_multiplex(int* read_list, int* write_list, int* accept_
   return result;
 }
 
-ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) {
+ZORVNET_API int zorv_send_msg(const void* data, int length, int handle) noexcept {
   if (int status = check_transfer(__func__, data, "data", "length", length, handle)) return status;
   int sent = send(platform_socket(handle), static_cast<const char*>(data), length, 0);
-  if (sent < 0) return fail(__func__, kSendFailed, "send on handle %d refused: %s", handle, last_socket_error().text);
+  if (sent < 0) {
+    const CodeText why = last_socket_error();
+    return fail(__func__, kSendFailed, "send on handle %d refused: %s%s", handle, why.text, free_note(handle));
+  }
   return sent;
 }
 
-ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) {
+ZORVNET_API int zorv_recv_msg(void* buffer, int size, int handle) noexcept {
   if (int status = check_transfer(__func__, buffer, "buffer", "size", size, handle)) return status;
   int received = recv(platform_socket(handle), static_cast<char*>(buffer), size, 0);
   if (received < 0) {
     const int error = WSAGetLastError();
     if (error == WSAEWOULDBLOCK)
       return fail(__func__, kNothingReady, "nothing to receive yet on non-blocking handle %d: WSAEWOULDBLOCK", handle);
-    return fail(__func__, kReceiveFailed, "recv on handle %d refused: %s", handle, socket_error_text(error).text);
+    return fail(__func__, kReceiveFailed, "recv on handle %d refused: %s%s", handle, socket_error_text(error).text,
+                free_note(handle));
   }
   return received;
 }

@@ -3,11 +3,8 @@
 #include <functional>
 
 #include "fake_support.h"
-#include "status.h"
 
 namespace {
-
-using namespace zorv::net_status;
 
 constexpr winplat::SOCKET kInvalid = winplat::INVALID_SOCKET;
 constexpr int kSocketError = winplat::SOCKET_ERROR;
@@ -16,11 +13,11 @@ TEST(FakeNetLifecycle, InitStartsWinsockTwoTwoThenTheLockAndRefusesASecondInit) 
   fake::reset();
   zorv_net_kill();
   fake::reset();
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup", "InitializeCriticalSection"}));
   EXPECT_EQ(fake::calls()[0].number, 0x0202);
   fake::reset();
-  EXPECT_EQ(zorv_net_init(), kAlreadyInitialised);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_ALREADY_INITIALISED);
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(zorv_net_kill(), 0);
 }
@@ -30,11 +27,11 @@ TEST(FakeNetLifecycle, FailedStartupLeavesTheLibraryUninitialisedAndRetryable) {
   zorv_net_kill();
   fake::reset();
   fake::queue_result("WSAStartup", 10091);
-  EXPECT_EQ(zorv_net_init(), kStartupFailed);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_STARTUP_FAILED);
   EXPECT_EQ(fake::names(), (Names{"WSAStartup"}));
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
-  EXPECT_EQ(zorv_net_init(), 42);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(zorv_net_kill(), 0);
 }
 
@@ -46,22 +43,22 @@ TEST_F(FakeNet, KillClosesEveryOpenSocketThenDeletesTheLockThenReturnsCleanup) {
   EXPECT_EQ(fake::names(), (Names{"closesocket", "closesocket", "DeleteCriticalSection", "WSACleanup"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
   EXPECT_EQ(fake::calls()[1].socket, socket_of_nth(1));
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
 }
 
 TEST_F(FakeNet, AfterKillEveryExportThatNeedsInitReturnsMinusSixWithoutPlatformCalls) {
   ASSERT_EQ(zorv_net_kill(), 0);
   fake::reset();
   char buffer[4] = {};
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_connect("10.0.0.1", 80), kNotInitialised);
-  EXPECT_EQ(zorv_listen(80, 5), kNotInitialised);
-  EXPECT_EQ(zorv_accept(1), kNotInitialised);
-  EXPECT_EQ(zorv_send_msg("x", 1, 1), kNotInitialised);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), kNotInitialised);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_connect("10.0.0.1", 80), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_listen(80, 5), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_accept(1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_send_msg("x", 1, 1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), ZORV_NET_NOT_INITIALISED);
   EXPECT_TRUE(fake::calls().empty());
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
 }
 
 // Kill frees every entry, so an old handle reaches no socket afterwards.
@@ -71,12 +68,12 @@ TEST_F(FakeNet, OldHandlesAfterKillAndReinitTouchNoSocket) {
   for (bool reinit : {false, true}) {
     SCOPED_TRACE(reinit ? "after re-init" : "after kill");
     if (reinit) {
-      ASSERT_EQ(zorv_net_init(), 42);
+      ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
     }
     fake::reset();
     fake::queue_result("ioctlsocket", kSocketError);
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_MODE_FAILED);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
     EXPECT_EQ(platform_calls(), (Names{"closesocket", "ioctlsocket"}));
     EXPECT_EQ(fake::calls()[0].socket, kInvalid);
@@ -171,55 +168,70 @@ const OpenCase kOpenCases[] = {
     {"ConnectFullTableBeatsNullAddress",
      [] { FakeNet::fill_table(); },
      [] { return zorv_connect(nullptr, 0); },
-     -2,
+     ZORV_NET_TABLE_FULL,
      {},
      {}},
-    {"ConnectNullAddress", nullptr, [] { return zorv_connect(nullptr, 80); }, -1, {}, {}},
-    {"ConnectPortZero", nullptr, [] { return zorv_connect("10.0.0.1", 0); }, -1, {}, {}},
-    {"ConnectPortNegative", nullptr, [] { return zorv_connect("10.0.0.1", -80); }, -1, {}, {}},
-    {"ConnectPortWrappingToZero", nullptr, [] { return zorv_connect("10.0.0.1", 65536); }, -1, {}, {}},
+    {"ConnectNullAddress", nullptr, [] { return zorv_connect(nullptr, 80); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ConnectPortZero", nullptr, [] { return zorv_connect("10.0.0.1", 0); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ConnectPortNegative", nullptr, [] { return zorv_connect("10.0.0.1", -80); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ConnectPortWrappingToZero",
+     nullptr,
+     [] { return zorv_connect("10.0.0.1", 65536); },
+     ZORV_NET_BAD_ARGUMENT,
+     {},
+     {}},
     {"ConnectSocketFails",
      [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
      [] { return zorv_connect("10.0.0.1", 80); },
-     -3,
+     ZORV_NET_SOCKET_FAILED,
      {"inet_addr", "htons", "socket"},
      {}},
     {"ConnectRefused",
      [] { fake::queue_result("connect", kSocketError, 10061); },
      [] { return zorv_connect("10.0.0.1", 80); },
-     -4,
+     ZORV_NET_CONNECT_FAILED,
      {"inet_addr", "htons", "socket", "connect", "closesocket"},
      {100}},
-    {"ListenFullTableBeatsBadBacklog", [] { FakeNet::fill_table(); }, [] { return zorv_listen(80, 0); }, -2, {}, {}},
-    {"ListenPortZero", nullptr, [] { return zorv_listen(0, 5); }, -1, {}, {}},
-    {"ListenPortWrappingToZero", nullptr, [] { return zorv_listen(131072, 5); }, -1, {}, {}},
-    {"ListenBacklogZero", nullptr, [] { return zorv_listen(80, 0); }, -1, {}, {}},
-    {"ListenBacklog1025", nullptr, [] { return zorv_listen(80, 1025); }, -1, {}, {}},
+    {"ListenFullTableBeatsBadBacklog",
+     [] { FakeNet::fill_table(); },
+     [] { return zorv_listen(80, 0); },
+     ZORV_NET_TABLE_FULL,
+     {},
+     {}},
+    {"ListenPortZero", nullptr, [] { return zorv_listen(0, 5); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ListenPortWrappingToZero", nullptr, [] { return zorv_listen(131072, 5); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ListenBacklogZero", nullptr, [] { return zorv_listen(80, 0); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"ListenBacklog1025", nullptr, [] { return zorv_listen(80, 1025); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
     {"ListenSocketFails",
      [] { fake::queue_result("socket", static_cast<long long>(kInvalid)); },
      [] { return zorv_listen(80, 5); },
-     -3,
+     ZORV_NET_SOCKET_FAILED,
      {"socket"},
      {}},
     {"ListenBindFails",
      [] { fake::queue_result("bind", kSocketError, 10048); },
      [] { return zorv_listen(80, 5); },
-     -8,
+     ZORV_NET_BIND_FAILED,
      {"socket", "htonl", "htons", "bind", "closesocket"},
      {100}},
     {"ListenListenFails",
      [] { fake::queue_result("listen", kSocketError, 10022); },
      [] { return zorv_listen(80, 5); },
-     -9,
+     ZORV_NET_LISTEN_FAILED,
      {"socket", "htonl", "htons", "bind", "listen", "closesocket"},
      {100}},
-    {"AcceptHandleZero", nullptr, [] { return zorv_accept(0); }, -1, {}, {}},
-    {"AcceptBadHandleBeatsFullTable", [] { FakeNet::fill_table(); }, [] { return zorv_accept(1024); }, -1, {}, {}},
-    {"AcceptFullTable", [] { FakeNet::fill_table(); }, [] { return zorv_accept(1); }, -2, {}, {}},
+    {"AcceptHandleZero", nullptr, [] { return zorv_accept(0); }, ZORV_NET_BAD_ARGUMENT, {}, {}},
+    {"AcceptBadHandleBeatsFullTable",
+     [] { FakeNet::fill_table(); },
+     [] { return zorv_accept(1024); },
+     ZORV_NET_BAD_ARGUMENT,
+     {},
+     {}},
+    {"AcceptFullTable", [] { FakeNet::fill_table(); }, [] { return zorv_accept(1); }, ZORV_NET_TABLE_FULL, {}, {}},
     {"AcceptFails",
      [] { fake::queue_result("accept", static_cast<long long>(kInvalid), 10035); },
      [] { return zorv_accept(1); },
-     -16,
+     ZORV_NET_ACCEPT_FAILED,
      {"accept"},
      {}},
 };
@@ -229,14 +241,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, FakeNetOpen, ::testing::ValuesIn(kOpenCases),
 
 TEST_F(FakeNet, AcceptOnAFreeEntryHandsTheInvalidSocketToThePlatform) {
   fake::queue_result("accept", static_cast<long long>(kInvalid), 10038);
-  EXPECT_EQ(zorv_accept(5), kAcceptFailed);
+  EXPECT_EQ(zorv_accept(5), ZORV_NET_ACCEPT_FAILED);
   EXPECT_EQ(last("accept").socket, kInvalid);
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
 
 TEST_F(FakeNet, HandlesAreLowestFreeFirstAndReused) {
   EXPECT_EQ(open(3), (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(zorv_disconnect(2), 0);
+  EXPECT_EQ(zorv_disconnect(2), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 2);
   EXPECT_EQ(zorv_listen(80, 5), 2);
   EXPECT_EQ(zorv_avail_socket(), 4);
@@ -249,8 +261,8 @@ TEST_F(FakeNet, AvailIsTheSearchAloneUnderTheLock) {
 
 TEST_F(FakeNet, WithOnlyTheLastEntryFreeAvailReportsIt) {
   fill_table();
-  EXPECT_EQ(zorv_avail_socket(), kTableFull);
-  EXPECT_EQ(zorv_disconnect(1023), 0);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_disconnect(1023), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   EXPECT_EQ(zorv_avail_socket(), 1023) << "avail only reports, it holds nothing";
 }
@@ -259,9 +271,9 @@ TEST_F(FakeNet, DisconnectClosesTheSocketOnceAndFreesTheEntryWhateverTheCloseGiv
   std::vector<int> h = open(2);
   fake::reset();
   fake::queue_result("closesocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_disconnect(h[0]), kBadArgument);
-  EXPECT_EQ(zorv_disconnect(h[1]), 0);
-  EXPECT_EQ(zorv_disconnect(h[1]), kBadArgument);
+  EXPECT_EQ(zorv_disconnect(h[0]), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_disconnect(h[1]), ZORV_NET_DONE);
+  EXPECT_EQ(zorv_disconnect(h[1]), ZORV_NET_BAD_ARGUMENT);
   ASSERT_EQ(platform_calls(), (Names{"closesocket", "closesocket", "closesocket"}));
   EXPECT_EQ(fake::calls()[0].socket, socket_of_nth(0));
   EXPECT_EQ(fake::calls()[1].socket, socket_of_nth(1));
@@ -287,7 +299,7 @@ TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
   const OpenRaceCase& c = GetParam();
   int reused = 0;
   fake::run_during_next(c.blocking, [&reused, &c] {
-    EXPECT_EQ(zorv_disconnect(1), 0);                     // closes socket 100, the opening call's
+    EXPECT_EQ(zorv_disconnect(1), ZORV_NET_DONE);         // closes socket 100, the opening call's
     reused = zorv_listen(4000, 1);                        // socket 101, in entry 1 again
     fake::queue_result(c.blocking, kSocketError, 10061);  // then the blocked call fails
   });
@@ -303,21 +315,22 @@ TEST_P(FakeNetOpenRace, FailingOpenLeavesADisconnectedEntryToItsNewOwner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FakeNetOpenRace,
-    ::testing::Values(OpenRaceCase{"Connect", "connect", [] { return zorv_connect("10.0.0.1", 80); }, -4},
-                      OpenRaceCase{"Bind", "bind", [] { return zorv_listen(80, 5); }, -8},
-                      OpenRaceCase{"Listen", "listen", [] { return zorv_listen(80, 5); }, -9}),
+    ::testing::Values(OpenRaceCase{"Connect", "connect", [] { return zorv_connect("10.0.0.1", 80); },
+                                   ZORV_NET_CONNECT_FAILED},
+                      OpenRaceCase{"Bind", "bind", [] { return zorv_listen(80, 5); }, ZORV_NET_BIND_FAILED},
+                      OpenRaceCase{"Listen", "listen", [] { return zorv_listen(80, 5); }, ZORV_NET_LISTEN_FAILED}),
     [](const ::testing::TestParamInfo<OpenRaceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FakeNet, HandlesOutOfRangeAreRefusedBeforeAnyPlatformCall) {
   for (int h : {0, -1, 1024, 1 << 30, -2147483647 - 1}) {
     SCOPED_TRACE(h);
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 1), kBadArgument);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_BAD_ARGUMENT);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
-    EXPECT_EQ(zorv_accept(h), kBadArgument);
-    EXPECT_EQ(zorv_send_msg("x", 1, h), kBadArgument);
+    EXPECT_EQ(zorv_accept(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_send_msg("x", 1, h), ZORV_NET_BAD_ARGUMENT);
     char b[1];
-    EXPECT_EQ(zorv_recv_msg(b, 1, h), kBadArgument);
+    EXPECT_EQ(zorv_recv_msg(b, 1, h), ZORV_NET_BAD_ARGUMENT);
   }
   EXPECT_TRUE(fake::calls().empty());
 }
@@ -327,10 +340,10 @@ TEST_F(FakeNet, ChmodeSetsFionbioAndReportsTheMode) {
   fake::reset();
   EXPECT_EQ(zorv_net_chmode(h, 1), 1);
   EXPECT_EQ(zorv_net_chmode(h, 0), 0);
-  EXPECT_EQ(zorv_net_chmode(h, 2), kBadArgument);
-  EXPECT_EQ(zorv_net_chmode(h, -1), kBadArgument);
+  EXPECT_EQ(zorv_net_chmode(h, 2), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_chmode(h, -1), ZORV_NET_BAD_ARGUMENT);
   fake::queue_result("ioctlsocket", kSocketError, 10038);
-  EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
+  EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_MODE_FAILED);
   ASSERT_EQ(platform_calls(), (Names{"ioctlsocket", "ioctlsocket", "ioctlsocket"}));
   const auto& c = fake::calls();
   for (int i = 0; i < 3; ++i) {
@@ -389,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(Records, FakeNetLocalIP, ::testing::ValuesIn(kLocalCase
 TEST_F(FakeNet, LocalIPQueriesAUdpSocketForTenRecordsAndClosesIt) {
   fake::set_interfaces({{0x13, "192.0.2.2"}});
   char destination[16];
-  EXPECT_EQ(zorv_net_get_local_IP(destination), 42);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_STARTED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA", "WSAIoctl", "closesocket", "inet_ntoa"}));
   const fake::Call& s = fake::calls()[0];
   EXPECT_EQ(s.af, 2);
@@ -408,16 +421,16 @@ TEST_F(FakeNet, LocalIPQueriesAUdpSocketForTenRecordsAndClosesIt) {
 
 TEST_F(FakeNet, LocalIPFailures) {
   char destination[16] = "untouched";
-  EXPECT_EQ(zorv_net_get_local_IP(nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_get_local_IP(nullptr), ZORV_NET_BAD_ARGUMENT);
   EXPECT_TRUE(fake::calls().empty());
 
   fake::queue_result("WSASocketA", static_cast<long long>(kInvalid), 10093);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA"}));
 
   fake::reset();
   fake::queue_result("WSAIoctl", kSocketError, 10014);
-  EXPECT_EQ(zorv_net_get_local_IP(destination), kSocketFailed);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(platform_calls(), (Names{"WSASocketA", "WSAIoctl", "closesocket"}));
   EXPECT_STREQ(destination, "untouched");
 }
@@ -426,7 +439,7 @@ TEST_F(FakeNet, LocalIPSkipsARecordThatGivesNoText) {
   fake::set_interfaces({{0x13, "10.9.9.9"}, {0x13, "10.8.8.8"}});
   fake::queue_result("inet_ntoa", 0);
   char destination[16];
-  EXPECT_EQ(zorv_net_get_local_IP(destination), 42);
+  EXPECT_EQ(zorv_net_get_local_IP(destination), ZORV_NET_STARTED);
   EXPECT_STREQ(destination, "10.8.8.8");
 }
 

@@ -5,15 +5,12 @@
 #include <cstring>
 
 #include "net_support.h"
-#include "status.h"
 
 #ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
 namespace {
-
-using namespace zorv::net_status;
 
 using nettest::kLoopback;
 using nettest::Net;
@@ -23,30 +20,30 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
   char buffer[4];
   int list[1] = {1}, count = 1;
   // Before the first init.
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
-  EXPECT_EQ(zorv_connect(kLoopback, 80), kNotInitialised);
-  EXPECT_EQ(zorv_listen(20000, 5), kNotInitialised);
-  EXPECT_EQ(zorv_accept(1), kNotInitialised);
-  EXPECT_EQ(zorv_send_msg("x", 1, 1), kNotInitialised);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), kNotInitialised);
-  EXPECT_EQ(zorv_disconnect(1), kBadArgument);
-  EXPECT_EQ(zorv_net_chmode(1, 1), kModeFailed);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_connect(kLoopback, 80), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_listen(20000, 5), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_accept(1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_send_msg("x", 1, 1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_disconnect(1), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_chmode(1, 1), ZORV_NET_MODE_FAILED);
   EXPECT_EQ(zorv_net_getpeer(1), nullptr);
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &count, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(count, 1);
 
-  ASSERT_EQ(zorv_net_init(), 42);
-  EXPECT_EQ(zorv_net_init(), kAlreadyInitialised);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
+  EXPECT_EQ(zorv_net_init(), ZORV_NET_ALREADY_INITIALISED);
   EXPECT_EQ(zorv_avail_socket(), 1);
   int port = 0;
   EXPECT_EQ(nettest::listen_somewhere(5, &port), 1);
   EXPECT_EQ(zorv_net_kill(), 0);
-  EXPECT_EQ(zorv_net_kill(), kNotInitialised);
-  EXPECT_EQ(zorv_avail_socket(), kNotInitialised);
+  EXPECT_EQ(zorv_net_kill(), ZORV_NET_NOT_INITIALISED);
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_NOT_INITIALISED);
 
   // Kill closed the listener: its port can be listened on again at once.
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(zorv_listen(port, 5), 1);
   EXPECT_EQ(zorv_net_kill(), 0);
@@ -55,7 +52,7 @@ TEST(NetLifecycle, InitKillAndInitAgain) {
 // Kill frees every entry: an old handle used after it reaches no descriptor
 // the system has handed out again since.
 TEST(NetLifecycle, OldHandlesAfterKillTouchNothingReused) {
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   int port = 0;
   int l = nettest::listen_somewhere(5, &port);
   Pair p = nettest::connect_pair(l, port);
@@ -68,8 +65,8 @@ TEST(NetLifecycle, OldHandlesAfterKillTouchNothingReused) {
     ASSERT_NE(f, nullptr);
   }
   for (int h : {l, p.client, p.server}) {
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 1), kModeFailed);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 1), ZORV_NET_MODE_FAILED);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
   }
   for (std::FILE* f : files) {
@@ -91,9 +88,9 @@ TEST_F(Net, HandlesAreLowestFirstAndReused) {
   Pair a = pair(l);
   EXPECT_EQ(a.client, 2);
   EXPECT_EQ(a.server, 3);
-  EXPECT_EQ(zorv_disconnect(l), 0);
+  EXPECT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1);
-  EXPECT_EQ(zorv_disconnect(l), kBadArgument) << "a free entry stays free";
+  EXPECT_EQ(zorv_disconnect(l), ZORV_NET_BAD_ARGUMENT) << "a free entry stays free";
   EXPECT_EQ(zorv_avail_socket(), 1);
   EXPECT_EQ(nettest::listen_somewhere(5, nullptr), 1);
   EXPECT_EQ(zorv_avail_socket(), 4);
@@ -111,7 +108,7 @@ TEST_F(Net, EntryHeldByAWaitingAcceptIsInvisibleToOtherCallers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(avail, 3) << "the waiting accept holds entry 2";
   EXPECT_EQ(zorv_net_getpeer(2), nullptr);
-  EXPECT_EQ(zorv_disconnect(2), kBadArgument) << "a held entry is not another caller's to free";
+  EXPECT_EQ(zorv_disconnect(2), ZORV_NET_BAD_ARGUMENT) << "a held entry is not another caller's to free";
   int c = zorv_connect(kLoopback, port_);
   EXPECT_EQ(c, 3);
   waiting.join();
@@ -128,10 +125,10 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
     Call call;
     std::vector<int> results;  // any of these
   } cases[] = {
-      {"accept", kAccept, {-16}},
-      {"receive", kReceive, {-10}},
-      {"wait", kWait, {1, -3}},                                          // reported ready, or the wait refused
-      {"send into a full connection, with bytes unread", kSend, {-11}},  // last: skipped under Wine
+      {"accept", kAccept, {ZORV_NET_ACCEPT_FAILED}},
+      {"receive", kReceive, {ZORV_NET_RECEIVE_FAILED}},
+      {"wait", kWait, {1, ZORV_NET_SOCKET_FAILED}},  // reported ready, or the wait refused
+      {"send into a full connection, with bytes unread", kSend, {ZORV_NET_SEND_FAILED}},  // last: skipped under Wine
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +168,7 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
       done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let it start waiting
-    EXPECT_EQ(zorv_disconnect(waited_on), 0);
+    EXPECT_EQ(zorv_disconnect(waited_on), ZORV_NET_DONE);
     for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(done) << "the call still waits on a closed handle";
     if (!done) {
@@ -198,9 +195,9 @@ TEST_F(Net, DisconnectFromAnotherThreadEndsAWaitingCall) {
 
 TEST_F(Net, RefusedConnectionReturnsMinusFourAndFreesItsEntry) {
   int l = listener();
-  ASSERT_EQ(zorv_disconnect(l), 0);  // nothing listens on port_ now
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);  // nothing listens on port_ now
   EXPECT_EQ(zorv_avail_socket(), 1);
-  EXPECT_EQ(zorv_connect(kLoopback, port_), kConnectFailed);
+  EXPECT_EQ(zorv_connect(kLoopback, port_), ZORV_NET_CONNECT_FAILED);
   EXPECT_EQ(zorv_avail_socket(), 1);
 }
 
@@ -212,25 +209,25 @@ TEST_F(Net, ConnectToAddressZeroFailsEvenWithAListener) {
   ASSERT_EQ(l, 1);
   for (const char* zero : {"0.0.0.0", "0"}) {
     SCOPED_TRACE(zero);
-    EXPECT_EQ(zorv_connect(zero, port_), kConnectFailed);
+    EXPECT_EQ(zorv_connect(zero, port_), ZORV_NET_CONNECT_FAILED);
     EXPECT_EQ(zorv_avail_socket(), 2);
   }
 }
 
 TEST_F(Net, ArgumentChecks) {
-  EXPECT_EQ(zorv_connect(nullptr, 80), kBadArgument);
-  EXPECT_EQ(zorv_connect(kLoopback, 0), kBadArgument);
-  EXPECT_EQ(zorv_connect(kLoopback, -1), kBadArgument);
-  EXPECT_EQ(zorv_connect(kLoopback, 65536), kBadArgument) << "a port whose low 16 bits are 0";
-  EXPECT_EQ(zorv_listen(0, 5), kBadArgument);
-  EXPECT_EQ(zorv_listen(65536, 5), kBadArgument);
-  EXPECT_EQ(zorv_listen(20001, 0), kBadArgument);
-  EXPECT_EQ(zorv_listen(20001, 1025), kBadArgument);
-  EXPECT_EQ(zorv_listen(20001, -1), kBadArgument);
+  EXPECT_EQ(zorv_connect(nullptr, 80), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_connect(kLoopback, 0), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_connect(kLoopback, -1), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_connect(kLoopback, 65536), ZORV_NET_BAD_ARGUMENT) << "a port whose low 16 bits are 0";
+  EXPECT_EQ(zorv_listen(0, 5), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_listen(65536, 5), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_listen(20001, 0), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_listen(20001, 1025), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_listen(20001, -1), ZORV_NET_BAD_ARGUMENT);
   for (int h : {0, -1, 1024, 100000}) {
-    EXPECT_EQ(zorv_accept(h), kBadArgument);
-    EXPECT_EQ(zorv_disconnect(h), kBadArgument);
-    EXPECT_EQ(zorv_net_chmode(h, 0), kBadArgument);
+    EXPECT_EQ(zorv_accept(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_disconnect(h), ZORV_NET_BAD_ARGUMENT);
+    EXPECT_EQ(zorv_net_chmode(h, 0), ZORV_NET_BAD_ARGUMENT);
     EXPECT_EQ(zorv_net_getpeer(h), nullptr);
   }
   EXPECT_EQ(zorv_avail_socket(), 1) << "no failed call kept an entry";
@@ -240,7 +237,7 @@ TEST_F(Net, BacklogAndPortBoundaries) {
   int port = 0;
   int l = nettest::listen_somewhere(1024, &port);
   ASSERT_GT(l, 0) << "backlog 1024 goes ahead";
-  ASSERT_EQ(zorv_disconnect(l), 0);
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   // A port above 65535 uses its low 16 bits, for listening and connecting.
   int wrapped = -1;
   for (int attempt = 0; attempt < 100 && wrapped < 0; ++attempt) {
@@ -257,17 +254,17 @@ TEST_F(Net, BacklogAndPortBoundaries) {
 
 TEST_F(Net, ListeningAgainPastTimeWaitWorksButTwoLiveListenersDoNot) {
   int l = listener();
-  EXPECT_EQ(zorv_listen(port_, 5), kBindFailed) << "a second live listener on one port";
+  EXPECT_EQ(zorv_listen(port_, 5), ZORV_NET_BIND_FAILED) << "a second live listener on one port";
   Pair p = pair(l);
   const char byte = 'x';
   ASSERT_EQ(zorv_send_msg(&byte, 1, p.client), 1);
   char got;
   ASSERT_EQ(zorv_recv_msg(&got, 1, p.server), 1);
   // The server side closes first, leaving its end in TIME_WAIT.
-  ASSERT_EQ(zorv_disconnect(p.server), 0);
+  ASSERT_EQ(zorv_disconnect(p.server), ZORV_NET_DONE);
   ASSERT_EQ(zorv_recv_msg(&got, 1, p.client), 0);
-  ASSERT_EQ(zorv_disconnect(p.client), 0);
-  ASSERT_EQ(zorv_disconnect(l), 0);
+  ASSERT_EQ(zorv_disconnect(p.client), ZORV_NET_DONE);
+  ASSERT_EQ(zorv_disconnect(l), ZORV_NET_DONE);
   int again = zorv_listen(port_, 5);
   EXPECT_GT(again, 0);
   Pair q = nettest::connect_pair(again, port_);
@@ -288,7 +285,7 @@ TEST_F(Net, BlockingAcceptGivesABlockingConnection) {
 TEST_F(Net, NonBlockingAcceptFailsAtOnceAndGivesANonBlockingConnection) {
   int l = listener();
   ASSERT_EQ(zorv_net_chmode(l, 1), 1);
-  EXPECT_EQ(zorv_accept(l), kAcceptFailed) << "nothing pending";
+  EXPECT_EQ(zorv_accept(l), ZORV_NET_ACCEPT_FAILED) << "nothing pending";
   EXPECT_EQ(zorv_avail_socket(), 2) << "the failed accept freed its entry";
   int c = zorv_connect(kLoopback, port_);
   ASSERT_EQ(c, 2);
@@ -297,14 +294,14 @@ TEST_F(Net, NonBlockingAcceptFailsAtOnceAndGivesANonBlockingConnection) {
   int s = zorv_accept(l);
   ASSERT_EQ(s, 3);
   char byte;
-  EXPECT_EQ(zorv_recv_msg(&byte, 1, s), kNothingReady) << "the accepted socket took the listener's mode";
+  EXPECT_EQ(zorv_recv_msg(&byte, 1, s), ZORV_NET_NOTHING_READY) << "the accepted socket took the listener's mode";
 }
 
 TEST_F(Net, AcceptOnAFreeOrNonListeningHandleFails) {
-  EXPECT_EQ(zorv_accept(7), kAcceptFailed);
+  EXPECT_EQ(zorv_accept(7), ZORV_NET_ACCEPT_FAILED);
   int l = listener();
   Pair p = pair(l);
-  EXPECT_EQ(zorv_accept(p.client), kAcceptFailed);
+  EXPECT_EQ(zorv_accept(p.client), ZORV_NET_ACCEPT_FAILED);
   EXPECT_EQ(zorv_avail_socket(), 4);
 }
 
@@ -313,13 +310,13 @@ TEST_F(Net, ChmodeSwitchesBetweenBlockingAndNonBlocking) {
   Pair p = pair(l);
   char byte;
   EXPECT_EQ(zorv_net_chmode(p.client, 1), 1);
-  EXPECT_EQ(zorv_recv_msg(&byte, 1, p.client), kNothingReady);
+  EXPECT_EQ(zorv_recv_msg(&byte, 1, p.client), ZORV_NET_NOTHING_READY);
   EXPECT_EQ(zorv_net_chmode(p.client, 0), 0);
   ASSERT_EQ(zorv_send_msg("z", 1, p.server), 1);
   EXPECT_EQ(zorv_recv_msg(&byte, 1, p.client), 1);
-  EXPECT_EQ(zorv_net_chmode(p.client, 2), kBadArgument);
-  EXPECT_EQ(zorv_net_chmode(p.client, -1), kBadArgument);
-  EXPECT_EQ(zorv_net_chmode(9, 1), kModeFailed) << "a free entry";
+  EXPECT_EQ(zorv_net_chmode(p.client, 2), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_chmode(p.client, -1), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_chmode(9, 1), ZORV_NET_MODE_FAILED) << "a free entry";
 }
 
 TEST_F(Net, GetpeerForConnectedAcceptedAndListeningHandles) {
@@ -338,12 +335,12 @@ TEST_F(Net, GetpeerForConnectedAcceptedAndListeningHandles) {
 TEST_F(Net, LocalAddressIsDottedTextAndNotLoopbackWhenAnotherInterfaceIsUp) {
   char text[16];
   std::memset(text, '#', sizeof text);
-  ASSERT_EQ(zorv_net_get_local_IP(text), 42);
+  ASSERT_EQ(zorv_net_get_local_IP(text), ZORV_NET_STARTED);
   ASSERT_NE(std::memchr(text, '\0', sizeof text), nullptr);
   unsigned a, b, c, d;
   char extra;
   EXPECT_EQ(std::sscanf(text, "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra), 4) << text;
-  EXPECT_EQ(zorv_net_get_local_IP(nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_get_local_IP(nullptr), ZORV_NET_BAD_ARGUMENT);
 }
 
 // The full table: 1023 handles at once, under a soft descriptor limit of
@@ -357,7 +354,7 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
   }
 #endif
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   int port = 0;
   int l = nettest::listen_somewhere(64, &port);
   ASSERT_EQ(l, 1);
@@ -368,13 +365,13 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
     ASSERT_EQ(last.server, 3 + 2 * i);
   }
   EXPECT_EQ(last.server, 1023);
-  EXPECT_EQ(zorv_avail_socket(), kTableFull);
-  EXPECT_EQ(zorv_connect(kLoopback, port), kTableFull);
-  EXPECT_EQ(zorv_connect(nullptr, 0), kTableFull) << "a full table is reported before bad arguments";
-  EXPECT_EQ(zorv_listen(port + 1, 5), kTableFull);
-  EXPECT_EQ(zorv_listen(0, 0), kTableFull);
-  EXPECT_EQ(zorv_accept(l), kTableFull);
-  EXPECT_EQ(zorv_accept(0), kBadArgument) << "accept checks its handle before the table";
+  EXPECT_EQ(zorv_avail_socket(), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_connect(kLoopback, port), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_connect(nullptr, 0), ZORV_NET_TABLE_FULL) << "a full table is reported before bad arguments";
+  EXPECT_EQ(zorv_listen(port + 1, 5), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_listen(0, 0), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_accept(l), ZORV_NET_TABLE_FULL);
+  EXPECT_EQ(zorv_accept(0), ZORV_NET_BAD_ARGUMENT) << "accept checks its handle before the table";
 
   // The highest handles work, readiness included, whatever their descriptors.
   ASSERT_EQ(zorv_send_msg("hi", 2, last.client), 2);
@@ -384,11 +381,38 @@ TEST(NetFullTable, HoldsExactly1023Handles) {
   char got[2];
   EXPECT_TRUE(nettest::recv_all(1023, got, 2));
 
-  ASSERT_EQ(zorv_disconnect(1023), 0);
+  ASSERT_EQ(zorv_disconnect(1023), ZORV_NET_DONE);
   EXPECT_EQ(zorv_avail_socket(), 1023);
   int c = zorv_connect(kLoopback, port);
   EXPECT_EQ(c, 1023);
   EXPECT_EQ(zorv_net_kill(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Mistakes a game makes: the results stay as documented, and the debug
+// channel says what was meant (the failure_says_why tests read those lines).
+TEST_F(Net, MistakesSayWhatWasMeant) {
+  // A name where dotted IPv4 text belongs: no name is looked up.
+  EXPECT_EQ(zorv_connect("localhost", 5555), ZORV_NET_CONNECT_FAILED);
+  // A handle never opened.
+  EXPECT_EQ(zorv_send_msg("x", 1, 700), ZORV_NET_SEND_FAILED);
+  // 66 handles in the read list: the first 64 are watched. The write list's
+  // connected handle is ready at once, so the wait ends.
+  const int l = listener(40);
+  std::vector<int> reads;
+  for (int i = 0; i < 33; ++i) {
+    const Pair p = pair(l);
+    reads.push_back(p.client);
+    reads.push_back(p.server);
+  }
+  int read_count = static_cast<int>(reads.size());
+  int writes[1] = {reads[0]}, write_count = 1;
+  EXPECT_EQ(zorv_net_multiplex(reads.data(), writes, nullptr, &read_count, &write_count, nullptr), 1);
+  EXPECT_EQ(read_count, 0);
+  EXPECT_EQ(write_count, 1);
 }
 
 }  // namespace

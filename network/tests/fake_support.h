@@ -20,7 +20,7 @@ class FakeNet : public ::testing::Test {
   void SetUp() override {
     fake::reset();
     zorv_net_kill();
-    ASSERT_EQ(zorv_net_init(), 42);
+    ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
     fake::reset();
   }
   void TearDown() override {

@@ -122,7 +122,7 @@ class Watchdog : public ::testing::EmptyTestEventListener {
 // Each test runs on a freshly initialised library.
 class Net : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(zorv_net_init(), 42); }
+  void SetUp() override { ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED); }
   void TearDown() override { zorv_net_kill(); }
 
   // A listener on some free port, or a failed test.

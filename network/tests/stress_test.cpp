@@ -31,7 +31,7 @@ std::vector<char> message(int thread, int round) {
 }
 
 TEST(NetStress, ThreadsNeverShareAHandleAndEveryByteArrives) {
-  ASSERT_EQ(zorv_net_init(), 42);
+  ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED);
   Owners owners;
   std::atomic<int> shared_handles{0}, broken_transfers{0}, other_failures{0};
 

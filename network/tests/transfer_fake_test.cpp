@@ -1,11 +1,8 @@
 // Readiness waits and transfers against the scripted Winsock: the sets handed
 // to select, the in-place rewrite of the lists, and every failure code.
 #include "fake_support.h"
-#include "status.h"
 
 namespace {
-
-using namespace zorv::net_status;
 
 using Sockets = std::vector<winplat::SOCKET>;
 constexpr winplat::SOCKET kInvalid = winplat::INVALID_SOCKET;
@@ -35,7 +32,7 @@ TEST_F(FakeNet, MultiplexRefusesUnpairedListsAndBadCountsBeforeWaiting) {
   };
   fake::reset();
   for (const Case& c : cases) {
-    EXPECT_EQ(zorv_net_multiplex(c.r, c.w, c.a, c.rc, c.wc, c.ac), kBadArgument);
+    EXPECT_EQ(zorv_net_multiplex(c.r, c.w, c.a, c.rc, c.wc, c.ac), ZORV_NET_BAD_ARGUMENT);
   }
   EXPECT_TRUE(fake::calls().empty());
   EXPECT_EQ(n, 1);
@@ -128,7 +125,7 @@ TEST_F(FakeNet, MultiplexFailuresLeaveListsAndCountsAsTheyWere) {
   struct Case {
     long long select_result;
     int expected;
-  } cases[] = {{0, -13}, {kSocketError, -3}};
+  } cases[] = {{0, ZORV_NET_NOTHING_READY}, {kSocketError, ZORV_NET_SOCKET_FAILED}};
   for (const Case& c : cases) {
     int reads[2] = {h[1], h[0]};
     int writes[1] = {h[0]};
@@ -148,7 +145,7 @@ TEST_F(FakeNet, MultiplexPutsTheInvalidSocketOfAFreeEntryInTheSet) {
   int reads[2] = {7, 9};
   int rc = 2;
   fake::queue_result("select", kSocketError, 10038);
-  EXPECT_EQ(zorv_net_multiplex(reads, nullptr, nullptr, &rc, nullptr, nullptr), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(reads, nullptr, nullptr, &rc, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(last("select").read_set, (Sockets{kInvalid}));
 }
 
@@ -157,8 +154,8 @@ TEST_F(FakeNet, MultiplexWithEveryListEmptyStillAsksThePlatform) {
   int zero_r = 0, zero_w = 0, zero_a = 0;
   fake::queue_result("select", kSocketError, 10022);
   fake::queue_result("select", kSocketError, 10022);
-  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), kSocketFailed);
-  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero_r, &zero_w, &zero_a), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
+  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero_r, &zero_w, &zero_a), ZORV_NET_SOCKET_FAILED);
   EXPECT_EQ(zero_r, 0);
   const fake::Call sel = last("select");
   EXPECT_TRUE(sel.read_set.empty());
@@ -180,9 +177,9 @@ TEST_F(FakeNet, SendHandsTheBytesOverOnceAndReportsWhatWasTaken) {
   fake::queue_result("send", 3);
   EXPECT_EQ(zorv_send_msg("hello", 5, h), 3) << "a partial send is reported, not completed";
   fake::queue_result("send", kSocketError, 10035);
-  EXPECT_EQ(zorv_send_msg("hello", 5, h), kSendFailed) << "would-block is a send failure";
+  EXPECT_EQ(zorv_send_msg("hello", 5, h), ZORV_NET_SEND_FAILED) << "would-block is a send failure";
   fake::queue_result("send", kSocketError, 10054);
-  EXPECT_EQ(zorv_send_msg("hello", 5, h), kSendFailed);
+  EXPECT_EQ(zorv_send_msg("hello", 5, h), ZORV_NET_SEND_FAILED);
   EXPECT_EQ(zorv_send_msg("hello", 5, h), 5);
   ASSERT_EQ(platform_calls(), (Names{"send", "send", "send", "send"}));
   for (const fake::Call& c : fake::calls()) {
@@ -203,7 +200,10 @@ TEST_F(FakeNet, RecvTellsWouldBlockFromOtherFailures) {
   struct Case {
     int error;
     int expected;
-  } failures[] = {{10035, -13}, {10054, -10}, {10057, -10}, {10038, -10}};
+  } failures[] = {{10035, ZORV_NET_NOTHING_READY},
+                  {10054, ZORV_NET_RECEIVE_FAILED},
+                  {10057, ZORV_NET_RECEIVE_FAILED},
+                  {10038, ZORV_NET_RECEIVE_FAILED}};
   for (const Case& c : failures) {
     fake::queue_result("recv", kSocketError, c.error);
     EXPECT_EQ(zorv_recv_msg(buffer, sizeof buffer, h), c.expected) << c.error;
@@ -219,12 +219,12 @@ TEST_F(FakeNet, TransfersRefuseBadArgumentsBeforeThePlatform) {
   int h = open(1)[0];
   char buffer[4];
   fake::reset();
-  EXPECT_EQ(zorv_send_msg(nullptr, 4, h), kBadArgument);
-  EXPECT_EQ(zorv_send_msg("abcd", 0, h), kBadArgument);
-  EXPECT_EQ(zorv_send_msg("abcd", -4, h), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(nullptr, 4, h), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(buffer, 0, h), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(buffer, -1, h), kBadArgument);
+  EXPECT_EQ(zorv_send_msg(nullptr, 4, h), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_send_msg("abcd", 0, h), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_send_msg("abcd", -4, h), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(nullptr, 4, h), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(buffer, 0, h), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(buffer, -1, h), ZORV_NET_BAD_ARGUMENT);
   EXPECT_TRUE(fake::calls().empty());
 }
 
@@ -232,8 +232,8 @@ TEST_F(FakeNet, TransfersOnAFreeEntryGiveTheInvalidSocketToThePlatform) {
   char buffer[4];
   fake::queue_result("send", kSocketError, 10038);
   fake::queue_result("recv", kSocketError, 10038);
-  EXPECT_EQ(zorv_send_msg("x", 1, 3), kSendFailed);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 3), kReceiveFailed);
+  EXPECT_EQ(zorv_send_msg("x", 1, 3), ZORV_NET_SEND_FAILED);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 3), ZORV_NET_RECEIVE_FAILED);
   EXPECT_EQ(last("send").socket, kInvalid);
   EXPECT_EQ(last("recv").socket, kInvalid);
 }

@@ -2,11 +2,8 @@
 #include <cstring>
 
 #include "net_support.h"
-#include "status.h"
 
 namespace {
-
-using namespace zorv::net_status;
 
 using nettest::Net;
 using nettest::Pair;
@@ -99,24 +96,24 @@ TEST_F(NetPairs, BadListsGiveMinusOneAndUnwaitableOnesMinusThree) {
   std::vector<Pair> p = pairs(1);
   int list[2] = {p[0].server, 0};
   int one = 1, two = 2, minus = -1, zero = 0;
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), kBadArgument) << "handle 0";
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), ZORV_NET_BAD_ARGUMENT) << "handle 0";
   list[1] = 1024;
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), kBadArgument) << "handle 1024";
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &minus, nullptr, nullptr), kBadArgument);
-  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, nullptr, nullptr, nullptr), kBadArgument);
-  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, &one, nullptr, nullptr), kBadArgument);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &two, nullptr, nullptr), ZORV_NET_BAD_ARGUMENT) << "handle 1024";
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, &minus, nullptr, nullptr), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_multiplex(list, nullptr, nullptr, nullptr, nullptr, nullptr), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, &one, nullptr, nullptr), ZORV_NET_BAD_ARGUMENT);
   EXPECT_EQ(two, 2);
   EXPECT_EQ(list[0], p[0].server);
 
   int free_handle[1] = {200};
-  EXPECT_EQ(zorv_net_multiplex(free_handle, nullptr, nullptr, &one, nullptr, nullptr), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(free_handle, nullptr, nullptr, &one, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
   int mixed[2] = {p[0].client, 200};
-  EXPECT_EQ(zorv_net_multiplex(nullptr, mixed, nullptr, nullptr, &two, nullptr), kSocketFailed)
+  EXPECT_EQ(zorv_net_multiplex(nullptr, mixed, nullptr, nullptr, &two, nullptr), ZORV_NET_SOCKET_FAILED)
       << "a free handle beside a ready one still fails the wait";
   EXPECT_EQ(two, 2);
-  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), ZORV_NET_SOCKET_FAILED);
   int z1 = 0, z2 = 0;
-  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero, &z1, &z2), kSocketFailed);
+  EXPECT_EQ(zorv_net_multiplex(list, list, list, &zero, &z1, &z2), ZORV_NET_SOCKET_FAILED);
 }
 
 TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
@@ -136,7 +133,7 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
     partial = partial || result < chunk;
     sent += result;
   }
-  EXPECT_EQ(result, kSendFailed) << "the connection never filled";
+  EXPECT_EQ(result, ZORV_NET_SEND_FAILED) << "the connection never filled";
   // Linux and Wine take part of a send; Windows itself may refuse it whole.
   bool takes_part = true;
 #ifdef _WIN32
@@ -152,7 +149,7 @@ TEST_F(NetPairs, ATransferArrivesIntactThroughPartialSends) {
   EXPECT_EQ(std::memcmp(got.data(), data.data(), sent), 0);
   ASSERT_EQ(zorv_net_chmode(p[0].server, 1), 1);
   char extra;
-  EXPECT_EQ(zorv_recv_msg(&extra, 1, p[0].server), kNothingReady) << "would block with nothing left";
+  EXPECT_EQ(zorv_recv_msg(&extra, 1, p[0].server), ZORV_NET_NOTHING_READY) << "would block with nothing left";
 }
 
 TEST_F(NetPairs, BoundariesBetweenSendsDoNotSurvive) {
@@ -167,7 +164,7 @@ TEST_F(NetPairs, BoundariesBetweenSendsDoNotSurvive) {
 TEST_F(NetPairs, PeerCloseReadsZero) {
   std::vector<Pair> p = pairs(1);
   ASSERT_EQ(zorv_send_msg("bye", 3, p[0].server), 3);
-  ASSERT_EQ(zorv_disconnect(p[0].server), 0);
+  ASSERT_EQ(zorv_disconnect(p[0].server), ZORV_NET_DONE);
   char got[8];
   ASSERT_TRUE(nettest::recv_all(p[0].client, got, 3));
   EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), 0);
@@ -180,31 +177,32 @@ TEST_F(NetPairs, PeerResetFailsEveryReceiveAndSend) {
   ASSERT_EQ(zorv_send_msg("unread", 6, p[0].client), 6);
   int reads[1] = {p[0].server}, count = 1;
   ASSERT_EQ(zorv_net_multiplex(reads, nullptr, nullptr, &count, nullptr, nullptr), 1);
-  ASSERT_EQ(zorv_disconnect(p[0].server), 0);
+  ASSERT_EQ(zorv_disconnect(p[0].server), ZORV_NET_DONE);
   wait_readable(p[0].client);
   char got[8];
   if (nettest::running_under_wine()) {
     // Wine reads end-of-stream from a reset connection where Windows fails.
     EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), 0);
   } else {
-    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), kReceiveFailed);
-    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), kReceiveFailed) << "the reset is reported every time";
+    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), ZORV_NET_RECEIVE_FAILED);
+    EXPECT_EQ(zorv_recv_msg(got, sizeof got, p[0].client), ZORV_NET_RECEIVE_FAILED)
+        << "the reset is reported every time";
   }
-  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), kSendFailed) << "and the process got no SIGPIPE";
-  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), kSendFailed);
+  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), ZORV_NET_SEND_FAILED) << "and the process got no SIGPIPE";
+  EXPECT_EQ(zorv_send_msg("more", 4, p[0].client), ZORV_NET_SEND_FAILED);
 }
 
 TEST_F(NetPairs, TransferArgumentChecks) {
   std::vector<Pair> p = pairs(1);
   char buffer[4];
-  EXPECT_EQ(zorv_send_msg("abc", 0, p[0].client), kBadArgument);
-  EXPECT_EQ(zorv_send_msg(nullptr, 3, p[0].client), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(buffer, 0, p[0].server), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(nullptr, 4, p[0].server), kBadArgument);
-  EXPECT_EQ(zorv_send_msg("abc", 3, 0), kBadArgument);
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1024), kBadArgument);
-  EXPECT_EQ(zorv_send_msg("abc", 3, 300), kSendFailed) << "a free entry";
-  EXPECT_EQ(zorv_recv_msg(buffer, 4, 300), kReceiveFailed);
+  EXPECT_EQ(zorv_send_msg("abc", 0, p[0].client), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_send_msg(nullptr, 3, p[0].client), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(buffer, 0, p[0].server), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(nullptr, 4, p[0].server), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_send_msg("abc", 3, 0), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 1024), ZORV_NET_BAD_ARGUMENT);
+  EXPECT_EQ(zorv_send_msg("abc", 3, 300), ZORV_NET_SEND_FAILED) << "a free entry";
+  EXPECT_EQ(zorv_recv_msg(buffer, 4, 300), ZORV_NET_RECEIVE_FAILED);
 }
 
 }  // namespace

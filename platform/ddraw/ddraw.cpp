@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 #include "dc.h"
@@ -82,7 +83,8 @@ bool rect_inside(const RECT& r, DWORD width, DWORD height, bool empty_ok) {
 // page-aligned mappings ran memcpy at three quarters of its speed. Taken
 // pages still hold their last surface's bytes and owe a clearing: settle()
 // pays it before anything can see or keep a byte; discard() drops it when
-// every pixel is about to be overwritten (a colour fill of the whole surface).
+// every pixel is about to be overwritten (a colour fill of the whole surface),
+// clearing only the rows' filler.
 class SurfaceMemory {
  public:
   explicit SurfaceMemory(size_t size) : size_(size) {
@@ -114,7 +116,14 @@ class SurfaceMemory {
     std::memset(mapping_.map, 0, size_);
     owed_ = false;
   }
-  void discard() { owed_ = false; }
+  // A fill of every pixel is about to write each row's first row_bytes: only
+  // the filler past them to the pitch still owes its clearing (a mode of more
+  // bytes a pixel reads it as pixels).
+  void discard(size_t row_bytes, size_t pitch) {
+    if (owed_ && row_bytes < pitch)
+      for (size_t at = row_bytes; at < size_; at += pitch) std::memset(mapping_.map + at, 0, pitch - row_bytes);
+    owed_ = false;
+  }
 
  private:
   static constexpr size_t kLarge = size_t{2} << 20;
@@ -149,15 +158,13 @@ class Surface final : public SurfaceDefaults {
       *hr = DDERR_INVALIDPARAMS;
       return nullptr;
     }
-    auto pages = std::make_unique<SurfaceMemory>(pitch * height);
-    uint8_t* pixels = pages->get();
-    if (!pixels) {
-      *hr = DDERR_OUTOFMEMORY;
-      return nullptr;
-    }
-    *hr = DD_OK;
-    return new Surface(std::move(display), caps, width, height, bpp, static_cast<long>(pitch), pixels,
-                       std::move(pages));
+    std::unique_ptr<SurfaceMemory> pages(new (std::nothrow) SurfaceMemory(pitch * height));
+    uint8_t* pixels = pages ? pages->get() : nullptr;
+    Surface* made = pixels ? new (std::nothrow) Surface(std::move(display), caps, width, height, bpp,
+                                                        static_cast<long>(pitch), pixels, std::move(pages))
+                           : nullptr;
+    *hr = made ? DD_OK : DDERR_OUTOFMEMORY;
+    return made;
   }
 
   void attach_back(Surface* back) {
@@ -180,8 +187,11 @@ class Surface final : public SurfaceDefaults {
       if (!rect_inside(*dest_rect, width_, height_, false)) return DDERR_INVALIDRECT;
       r = *dest_rect;
     }
-    covers(r) ? pages_->discard() : pages_->settle();
     const int bytes = bpp_ / 8;
+    if (covers(r))
+      pages_->discard(static_cast<size_t>(width_) * bytes, static_cast<size_t>(pitch_));
+    else
+      pages_->settle();
     const uint32_t c = fx->dwFillColor;
     const uint8_t value[4] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16),
                               static_cast<uint8_t>(c >> 24)};
@@ -223,6 +233,7 @@ class Surface final : public SurfaceDefaults {
     pages_->settle();
     dc_ = gdi::create_dc(
         gdi::Target{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_), static_cast<int>(bpp_)});
+    if (!dc_) return DDERR_OUTOFMEMORY;
     *dc = dc_;
     return DD_OK;
   }
@@ -302,12 +313,17 @@ class Surface final : public SurfaceDefaults {
     fill_pixel_format(&desc->ddpfPixelFormat, bpp_);
   }
 
+  // A backend that cannot get the memory to show a frame skips it: the
+  // next flip or drawing shows the page again.
   void present(bool flip) {
     if (!display_->backend) return;
     pages_->settle();
-    display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
-                                              static_cast<int>(bpp_), display_->palette},
-                               flip);
+    try {
+      display_->backend->present(display::Frame{pixels_, pitch_, static_cast<int>(width_), static_cast<int>(height_),
+                                                static_cast<int>(bpp_), display_->palette},
+                                 flip);
+    } catch (const std::bad_alloc&) {
+    }
   }
 
   std::shared_ptr<Display> display_;
@@ -422,9 +438,13 @@ HRESULT DirectDrawCreate(GUID*, LPDIRECTDRAW* dd, IUnknown* outer) {
   if (!dd) return DDERR_INVALIDPARAMS;
   *dd = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  auto backend = display::open_backend();
-  if (!backend) return DDERR_NODIRECTDRAWHW;
-  *dd = new DirectDraw(std::move(backend));
+  try {
+    auto backend = display::open_backend();
+    if (!backend) return DDERR_NODIRECTDRAWHW;
+    *dd = new DirectDraw(std::move(backend));
+  } catch (const std::bad_alloc&) {
+    return DDERR_OUTOFMEMORY;
+  }
   return DD_OK;
 }
 

@@ -361,6 +361,28 @@ TEST_F(Platform, SurfacesOnReleasedPagesShowZerosAndWhatWasWritten) {
     }
   }
 
+  // A fill of the whole surface writes its pixels, not the filler that pads
+  // its rows to the pitch: a surface of an odd width keeps that filler zero.
+  {
+    IDirectDrawSurface* old = filled(kSide, kSide, 0xABABABAB);
+    held.pop_back();
+    old->Release();
+    constexpr DWORD kOdd = 63;                            // 252 bytes a row
+    IDirectDrawSurface* narrow = offscreen(kOdd, 16384);  // pitch 256: the same 4 MiB
+    ASSERT_NE(narrow, nullptr);
+    ASSERT_EQ(narrow->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    DDSURFACEDESC d = lock(narrow, nullptr, DD_OK, DDLOCK_WAIT | DDLOCK_READONLY);
+    ASSERT_GT(d.lPitch, static_cast<LONG>(4 * kOdd));
+    const uint8_t* p = static_cast<const uint8_t*>(d.lpSurface);
+    for (DWORD y = 0; y < d.dwHeight; ++y) {
+      uint32_t v;
+      std::memcpy(&v, p + y * d.lPitch + 4 * (kOdd - 1), 4);
+      ASSERT_EQ(v & 0xFFFFFF, 0x123456u) << y;
+      for (LONG i = 4 * kOdd; i < d.lPitch; ++i) ASSERT_EQ(p[y * d.lPitch + i], 0) << "filler of row " << y;
+    }
+    narrow->Unlock(nullptr);
+  }
+
   // A lock of the whole surface that discards its contents is granted, and
   // what was written through it stays.
   for (IDirectDrawSurface* s : {offscreen(kSide, kSide), reused(), offscreen(3, 3)}) {

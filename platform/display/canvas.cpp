@@ -1,6 +1,6 @@
 // The canvas backend: the page's <canvas id="canvas"> shows the front page at
-// the game's own size, made larger by CSS by the largest whole number that
-// fits the browser window, pixels kept square and sharp. The game runs on a
+// the game's own size, scaled by CSS to fit its box with the game's aspect:
+// by whole device pixels where they fit, pixels kept square and sharp. The game runs on a
 // worker; the canvas belongs to the page's main thread, so every call that
 // touches it runs there, and the worker waits for it. A flip also waits for
 // the page's next animation frame, the browser's vertical blank.
@@ -72,8 +72,21 @@ class Canvas : public Backend {
           if (!c) return 0;
           c.width = $0;
           c.height = $1;
+          // The canvas fills what its box (the page's stage, or the whole
+          // screen in fullscreen) leaves, keeping the game's aspect: each game
+          // pixel a whole number of device pixels where that fits, else scaled
+          // down smoothly enough to show the whole game.
           var fit = function() {
-            var s = Math.max(1, Math.floor(Math.min(window.innerWidth / $0, window.innerHeight / $1)));
+            var box = c.parentElement;
+            var w = window.innerWidth;
+            var h = window.innerHeight;
+            if (box && box != document.body && box.clientWidth > 0 && box.clientHeight > 0) {
+              w = box.clientWidth;
+              h = box.clientHeight;
+            }
+            var ratio = window.devicePixelRatio || 1;
+            var device = Math.floor(Math.min(w * ratio / $0, h * ratio / $1));
+            var s = device >= 1 ? device / ratio : Math.min(w / $0, h / $1);
             c.style.width = ($0 * s) + 'px';
             c.style.height = ($1 * s) + 'px';
             c.zorvScale = s;
@@ -89,12 +102,15 @@ class Canvas : public Backend {
           z.ctx = ctx;
           z.image = ctx.createImageData($0, $1);
           z.stopped = false;
+          var watch = typeof ResizeObserver != 'undefined' && c.parentElement ? new ResizeObserver(fit) : null;
           z.stop = function() {
             z.stopped = true;
             window.removeEventListener('resize', fit);
+            if (watch) watch.disconnect();
           };
           Module.zorvCanvas = z;
           window.addEventListener('resize', fit);
+          if (watch) watch.observe(c.parentElement);
           var tick = function() {
             if (z.stopped) return;
             Atomics.add(HEAP32, $2 >> 2, 1);

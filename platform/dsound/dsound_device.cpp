@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 
 #include "mixer.h"
@@ -98,7 +99,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     // A playing buffer may be written one mixer period ahead of the play cursor.
     DWORD write = play;
     if (voice_.playing) {
-      DWORD ahead = voice_.mix_rate() / 100 * voice_.block;
+      const uint64_t ahead = uint64_t{voice_.play_rate()} / 100 * voice_.block;
       write = static_cast<DWORD>((uint64_t{play} + ahead) % voice_.size);
     }
     if (play_cursor) *play_cursor = play;
@@ -165,6 +166,7 @@ class SoundBuffer final : public IDirectSoundBuffer {
     if (position >= voice_.size) return DSERR_INVALIDPARAM;
     std::lock_guard<std::mutex> hold(mixer_->lock());
     voice_.position = position / voice_.block * voice_.block;
+    voice_.remainder = 0;
     return DS_OK;
   }
   HRESULT SetFormat(LPCWAVEFORMATEX) override { return DSERR_INVALIDCALL; }
@@ -254,9 +256,13 @@ class Device final : public IDirectSound {
     // The asked size is checked; rounding up to whole blocks may then pass DSBSIZE_MAX.
     if (desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX) return DSERR_INVALIDPARAM;
     const unsigned char silence = desc->lpwfxFormat->wBitsPerSample == 8 ? 0x80 : 0;
-    auto data = std::make_unique<PageMemory>(SoundBuffer::rounded_size(*desc), silence);
-    if (!data->get()) return DSERR_OUTOFMEMORY;
-    *out = new SoundBuffer(mixer_, *desc, std::move(data));
+    try {
+      auto data = std::make_unique<PageMemory>(SoundBuffer::rounded_size(*desc), silence);
+      if (!data->get()) return DSERR_OUTOFMEMORY;
+      *out = new SoundBuffer(mixer_, *desc, std::move(data));
+    } catch (const std::bad_alloc&) {
+      return DSERR_OUTOFMEMORY;  // the buffer, or the mixer's room for its voice
+    }
     return DS_OK;
   }
   HRESULT GetCaps(LPDSCAPS) override { return DSERR_UNSUPPORTED; }
@@ -289,9 +295,15 @@ HRESULT DirectSoundCreate(LPCGUID device, LPDIRECTSOUND* out, LPUNKNOWN outer) {
   *out = nullptr;
   if (outer) return DSERR_NOAGGREGATION;
   if (device) return DSERR_NODRIVER;  // only the default device exists
-  auto mixer = dsound::Mixer::acquire();
-  if (!mixer) return DSERR_NODRIVER;
-  *out = new dsound::Device(std::move(mixer));
+  try {
+    auto mixer = dsound::Mixer::acquire();
+    if (!mixer) return DSERR_NODRIVER;
+    *out = new dsound::Device(std::move(mixer));
+  } catch (const std::bad_alloc&) {
+    return DSERR_OUTOFMEMORY;
+  } catch (const std::system_error&) {
+    return DSERR_OUTOFMEMORY;  // no thread for the mixer
+  }
   return DS_OK;
 }
 

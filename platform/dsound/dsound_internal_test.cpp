@@ -56,6 +56,7 @@ class Mixing : public ::testing::Test {
   dsound::Mixer mixer{nullptr, false};
   std::vector<unsigned char> data;
   dsound::Voice voice;
+  std::vector<dsound::Voice> many;
   std::vector<int16_t> out = std::vector<int16_t>(kFrames * 2);
 
   void start(WORD channels, WORD bits, DWORD rate, LONG volume = 0, LONG pan = 0) {
@@ -69,6 +70,19 @@ class Mixing : public ::testing::Test {
     voice.looping = true;
     dsound::set_gains(&voice, volume, pan);
     mixer.add(&voice);
+  }
+  // 127 looping voices over data, the i-th at rate_of(i), each added to the mixer.
+  template <typename RateOf>
+  std::vector<dsound::Voice>& play_127(RateOf rate_of) {
+    many.assign(127, dsound::Voice{});
+    for (size_t i = 0; i < many.size(); ++i) {
+      many[i].data = data.data();
+      many[i].size = static_cast<DWORD>(data.size());
+      many[i].rate = rate_of(i);
+      many[i].playing = many[i].looping = true;
+      mixer.add(&many[i]);
+    }
+    return many;
   }
   void mix(size_t frames = kFrames) {
     out.assign(frames * 2, 0);
@@ -172,7 +186,8 @@ TEST_F(Mixing, EveryWidthAndChannelCountReachesStereo) {
 }
 
 TEST_F(Mixing, OtherRatesAreResampledKeepingPitchAndLevel) {
-  for (DWORD rate : {11025u, 22050u, 48000u, 96000u}) {
+  // The last two are stepped through rather than converted.
+  for (DWORD rate : {11025u, 22050u, 48000u, 96000u, 400000u, 1000000u}) {
     sine16(rate, 1000, 0.5, rate / 10);  // 100 whole periods
     start(1, 16, rate);
     mix(44100 / 10);  // let the converter settle
@@ -185,42 +200,94 @@ TEST_F(Mixing, OtherRatesAreResampledKeepingPitchAndLevel) {
   }
 }
 
-// However high a format's rate, a period reads no more of the sound than the
-// top of the frequency range gives (200000 Hz: 2000 frames per 10 ms); low
-// rates play at the lowest the converter reaches (about 173 Hz).
-TEST_F(Mixing, ExtremeRatesReadABoundedShareOfTheSoundPerPeriod) {
+// Every rate plays at its true ratio: one second moves a sound on by its
+// rate in frames (exactly where it is stepped through: a looping sound of
+// 400000 frames ends up at the rate modulo that), while the frames read stay
+// bounded: a converted rate reads its rate (give or take the converter's
+// lookahead), a stepped one two frames per device frame however high it is.
+TEST_F(Mixing, EveryRateMovesOnByItsRateAndReadsABoundedShare) {
   struct Case {
     DWORD rate;
-    double frames_per_second;  // what one second reads, give or take the converter's lookahead
+    bool stepped;
   };
-  const Case cases[] = {{1, 173},         {99, 173},          {22050, 22050},       {200000, 200000},
-                        {200001, 200000}, {11289600, 200000}, {0x7FFFFFFF, 200000}, {0xFFFFFFFF, 200000}};
-  fill16(1000, 400000);  // 2 s at the top rate
+  const Case cases[] = {{1, true},        {99, true},         {172, true},       {173, false},
+                        {22050, false},   {200000, false},    {200001, true},    {400000, true},
+                        {11289600, true}, {0x7FFFFFFF, true}, {0xFFFFFFFF, true}};
+  constexpr DWORD kFrames = 400000;
+  fill16(1000, kFrames);
   for (const Case& c : cases) {
     voice.position = 0;
+    voice.remainder = 0;
     start(1, 16, c.rate);
-    voice.looping = false;
+    EXPECT_EQ(mixer.stepped(c.rate), c.stepped) << c.rate;
+    const uint64_t before = mixer.frames_read();
     mix(44100);
+    const double read = double(mixer.frames_read() - before);
     ASSERT_TRUE(voice.playing) << c.rate;
-    const double read = voice.position / 2;
-    EXPECT_GE(read, 0.95 * c.frames_per_second) << c.rate;
-    EXPECT_LE(read, 1.15 * c.frames_per_second + 600) << c.rate;
+    if (c.stepped) {
+      EXPECT_EQ(voice.position / 2, c.rate % kFrames) << c.rate;
+      EXPECT_EQ(voice.remainder, 0u) << c.rate;
+      EXPECT_EQ(read, 2 * 44100) << c.rate;
+    } else {
+      EXPECT_GE(voice.position / 2, 0.95 * c.rate) << c.rate;
+      EXPECT_LE(voice.position / 2, 1.15 * c.rate + 600) << c.rate;
+      EXPECT_LE(read, 1.15 * c.rate + 600) << c.rate;
+    }
+    // A constant stays constant: exactly where stepped, within the sinc converter's ripple elsewhere.
+    const int spread = c.stepped ? 1 : 50;
+    for (size_t i = 44100 / 2; i < 44100; ++i) ASSERT_NEAR(out[2 * i], 1000, spread) << c.rate << " at " << i;
     mixer.remove(&voice);
   }
+}
+
+// A sound played once through the stepping converter lasts its frames over
+// its rate, to the device frame, and ends rewound; part-way through a period
+// the remainder carries over to the next.
+TEST_F(Mixing, SteppedSoundsLastTheirFramesOverTheirRate) {
+  struct Case {
+    DWORD rate;
+    DWORD frames;
+  };
+  const Case cases[] = {{400000, 40000}, {4000000, 123457}, {0xFFFFFFFF, 9738317}, {100, 10}, {1, 1}};
+  for (const Case& c : cases) {
+    fill16(4000, c.frames);
+    voice.position = 0;
+    voice.remainder = 0;
+    start(1, 16, c.rate);
+    voice.looping = false;
+    const uint64_t want = (uint64_t{c.frames} * 44100 + c.rate - 1) / c.rate;  // device frames that start inside it
+    size_t played = 0;
+    for (int period = 0; period * 441 < int(want) + 882; ++period) {
+      mix(441);
+      for (size_t i = 0; i < 441; ++i) played += out[2 * i] != 0;
+    }
+    EXPECT_EQ(played, want) << c.rate;
+    EXPECT_FALSE(voice.playing) << c.rate;
+    EXPECT_EQ(voice.position, 0u) << c.rate;
+    mixer.remove(&voice);
+  }
+}
+
+// 127 sounds past the frequency range, up to the largest rate there is: no
+// converter is made for them, every one is heard, and a period's work is two
+// frames of each per device frame.
+TEST_F(Mixing, ManySoundsPastTheRangeCostTwoFramesEachPerDeviceFrame) {
+  fill16(100, 2000);
+  std::vector<dsound::Voice>& voices =
+      play_127([](size_t i) { return i == 0 ? 0xFFFFFFFFu : static_cast<DWORD>(400000 + i * 33816000u); });
+  const uint64_t before = mixer.frames_read();
+  mix(441);
+  EXPECT_EQ(mixer.frames_read() - before, 127u * 2 * 441);
+  EXPECT_EQ(mixer.sinc_cost(), 0);
+  for (size_t i = 0; i < 441; ++i) ASSERT_NEAR(out[2 * i], 127 * 100, 127 * 2) << i;  // a constant stays constant
+  for (auto& v : voices) mixer.remove(&v);
 }
 
 // 127 sounds at 127 distinct rates near the top: the sinc converters stay
 // within their budget, the rest interpolate linearly, and every sound is heard.
 TEST_F(Mixing, ManyDistinctRatesKeepTheConvertersWithinTheirBudget) {
   fill16(100, 2000);
-  std::vector<dsound::Voice> voices(127);
-  for (size_t i = 0; i < voices.size(); ++i) {
-    voices[i].data = data.data();
-    voices[i].size = static_cast<DWORD>(data.size());
-    voices[i].rate = static_cast<DWORD>(199873 + i);
-    voices[i].playing = voices[i].looping = true;
-    mixer.add(&voices[i]);
-  }
+  std::vector<dsound::Voice>& voices = play_127([](size_t i) { return static_cast<DWORD>(199873 + i); });
   mix(4410);
   EXPECT_LE(mixer.sinc_cost(), 64);
   EXPECT_GT(mixer.sinc_cost(), 0);

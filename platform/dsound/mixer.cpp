@@ -1,7 +1,10 @@
 // Mixing: each voice is read in its own width and channel count, scaled by
 // its gains and summed, per source rate, into a stereo float stream; each
 // rate's stream goes through one libsamplerate converter to the device rate
-// (sinc while the budget lasts, then linear); the total is saturated to 16 bits.
+// (sinc while the budget lasts, then linear). A voice of a rate past the
+// frequency range (or below what a converter reaches) is stepped through at
+// its true ratio instead, two frames read per device frame whatever the rate.
+// The total is saturated to 16 bits.
 #include "mixer.h"
 
 #include <samplerate.h>
@@ -49,10 +52,26 @@ inline float sample_at(const unsigned char* p, WORD bits, bool is_float) {
   }
 }
 
+// One frame of a voice as stereo: further channels join the side of their
+// parity, 3 dB down.
+inline void frame_at(const Voice* v, const unsigned char* p, float* l, float* r) {
+  if (v->channels == 1) {
+    *l = *r = sample_at(p, v->bits, v->is_float);
+    return;
+  }
+  const WORD bytes = v->bits / 8;
+  *l = sample_at(p, v->bits, v->is_float);
+  *r = sample_at(p + bytes, v->bits, v->is_float);
+  for (WORD c = 2; c < v->channels; ++c) {
+    float s = sample_at(p + c * bytes, v->bits, v->is_float) * kSideGain;
+    (c % 2 ? *r : *l) += s;
+  }
+}
+
 // Adds the next count frames of a voice into out (stereo) and advances it:
 // a looping voice wraps, a voice played once stops at its end, rewound.
-void mix_voice(Voice* v, float* out, size_t count) {
-  const WORD bytes = v->bits / 8;
+// Counts the frames it reads into read.
+void mix_voice(Voice* v, float* out, size_t count, uint64_t* read) {
   size_t done = 0;
   while (done < count && v->playing) {
     size_t left_in_buffer = (v->size - v->position) / v->block;
@@ -68,28 +87,59 @@ void mix_voice(Voice* v, float* out, size_t count) {
     } else {
       for (size_t i = 0; i < n; ++i, p += v->block) {
         float l, r;
-        if (v->channels == 1) {
-          l = r = sample_at(p, v->bits, v->is_float);
-        } else {
-          l = sample_at(p, v->bits, v->is_float);
-          r = sample_at(p + bytes, v->bits, v->is_float);
-          // Further channels join the side of their parity, 3 dB down.
-          for (WORD c = 2; c < v->channels; ++c) {
-            float s = sample_at(p + c * bytes, v->bits, v->is_float) * kSideGain;
-            (c % 2 ? r : l) += s;
-          }
-        }
+        frame_at(v, p, &l, &r);
         o[2 * i] += l * v->left;
         o[2 * i + 1] += r * v->right;
       }
     }
     done += n;
+    *read += n;
     v->position += static_cast<DWORD>(n * v->block);
     if (v->position >= v->size) {
       v->position = 0;
       if (!v->looping) v->playing = false;
     }
   }
+}
+
+// Adds the next count device frames of a voice into out by stepping through
+// it at its rate over device's, exactly (the remainder kept in whole units),
+// each frame between its two nearest source frames; wraps or stops as
+// mix_voice does. Two frames read per device frame, whatever the ratio.
+void step_voice(Voice* v, float* out, size_t count, DWORD device, uint64_t* read) {
+  const uint64_t frames = v->size / v->block;
+  if (frames == 0) return;
+  const uint64_t rate = v->play_rate();
+  const uint64_t whole = rate / device, part = rate % device;
+  uint64_t at = v->position / v->block, remainder = v->remainder;
+  const float per_unit = 1.0f / static_cast<float>(device);
+  size_t i = 0;
+  for (; i < count && v->playing; ++i) {
+    const uint64_t next = at + 1 < frames ? at + 1 : (v->looping ? 0 : at);
+    float l0, r0, l1, r1;
+    frame_at(v, v->data + at * v->block, &l0, &r0);
+    frame_at(v, v->data + next * v->block, &l1, &r1);
+    const float t = static_cast<float>(remainder) * per_unit;
+    out[2 * i] += (l0 + (l1 - l0) * t) * v->left;
+    out[2 * i + 1] += (r0 + (r1 - r0) * t) * v->right;
+    remainder += part;
+    at += whole;
+    if (remainder >= device) {
+      remainder -= device;
+      ++at;
+    }
+    if (at >= frames) {
+      if (v->looping) {
+        at %= frames;
+      } else {
+        v->playing = false;
+        at = remainder = 0;
+      }
+    }
+  }
+  *read += 2 * i;
+  v->position = static_cast<DWORD>(at * v->block);
+  v->remainder = static_cast<DWORD>(remainder);
 }
 
 }  // namespace
@@ -99,6 +149,7 @@ struct RateGroup {
   std::vector<Voice*>* voices = nullptr;
   DWORD rate = 0;
   double ratio = 1.0;
+  uint64_t* frames_read = nullptr;
   SRC_STATE* converter = nullptr;  // null when the rate is the device's
   int sinc_cost = 0;               // its share of the budget; 0 for a linear or no converter
   int idle = 0;
@@ -110,7 +161,7 @@ struct RateGroup {
 
   void mix_voices(float* out, size_t count) {
     for (Voice* v : *voices)
-      if (v->playing && v->mix_rate() == rate) mix_voice(v, out, count);
+      if (v->playing && v->play_rate() == rate) mix_voice(v, out, count, frames_read);
   }
 
   static long feed(void* self, float** data) {
@@ -151,14 +202,19 @@ void Mixer::add(Voice* voice) { voices_.push_back(voice); }
 
 void Mixer::remove(Voice* voice) { voices_.erase(std::remove(voices_.begin(), voices_.end(), voice), voices_.end()); }
 
+bool Mixer::stepped(DWORD rate) const {
+  return rate > DSBFREQUENCY_MAX || uint64_t{rate} * 256 < static_cast<uint64_t>(rate_);
+}
+
 RateGroup* Mixer::group_for(DWORD rate) {
   for (auto& g : groups_)
     if (g->rate == rate) return g.get();
-  auto g = std::make_unique<RateGroup>();
+  std::unique_ptr<RateGroup> g(new (std::nothrow) RateGroup);
+  if (!g) return nullptr;  // unmixed this period; tried again at the next
   g->voices = &voices_;
+  g->frames_read = &frames_read_;
   g->rate = rate;
-  // The converter's ratio range is 1/256 to 256; rates beyond it are held there.
-  g->ratio = std::clamp(double(rate_) / rate, 1.0 / 256, 256.0);
+  g->ratio = double(rate_) / rate;  // within the converter's 1/256 to 256: other rates are stepped
   if (rate != static_cast<DWORD>(rate_)) {
     const DWORD device = static_cast<DWORD>(rate_);
     int cost = std::max(1, static_cast<int>((rate + device - 1) / device));
@@ -178,10 +234,10 @@ void Mixer::mix(int16_t* out, size_t count) {
   sum_.assign(count * 2, 0.0f);
   scratch_.resize(count * 2);
   for (Voice* v : voices_)
-    if (v->playing) group_for(v->mix_rate());
+    if (v->playing && !stepped(v->play_rate())) group_for(v->play_rate());
   for (auto& g : groups_) {
     bool active =
-        std::any_of(voices_.begin(), voices_.end(), [&](Voice* v) { return v->playing && v->mix_rate() == g->rate; });
+        std::any_of(voices_.begin(), voices_.end(), [&](Voice* v) { return v->playing && v->play_rate() == g->rate; });
     g->idle = active ? 0 : g->idle + 1;
     if (!g->converter) {
       g->mix_voices(sum_.data(), count);
@@ -190,6 +246,9 @@ void Mixer::mix(int16_t* out, size_t count) {
     long made = src_callback_read(g->converter, g->ratio, static_cast<long>(count), scratch_.data());
     for (long i = 0; i < made * 2; ++i) sum_[i] += scratch_[i];
   }
+  for (Voice* v : voices_)
+    if (v->playing && stepped(v->play_rate()))
+      step_voice(v, sum_.data(), count, static_cast<DWORD>(rate_), &frames_read_);
   groups_.erase(std::remove_if(groups_.begin(), groups_.end(),
                                [&](auto& g) {
                                  if (g->idle <= kIdlePeriods) return false;

@@ -5,6 +5,7 @@
 #include <zorvplat/dsound.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -29,14 +30,11 @@ struct Voice {
   bool playing = false;
   bool looping = false;
   DWORD position = 0;   // bytes, a whole number of blocks
+  DWORD remainder = 0;  // a stepped voice: how far past position it is, in 1/device-rate frames
   DWORD frequency = 0;  // 0: the format's rate
   float left = 1.0f, right = 1.0f;
 
   DWORD play_rate() const { return frequency ? frequency : rate; }
-  // The rate the mixer reads it at: a format's rate above the top of the
-  // frequency range plays at that top, as reading it faster would cost the
-  // mixer work in proportion to the rate, under its lock.
-  DWORD mix_rate() const { return play_rate() < DSBFREQUENCY_MAX ? play_rate() : DSBFREQUENCY_MAX; }
 };
 
 struct RateGroup;
@@ -62,6 +60,13 @@ class Mixer {
   void mix(int16_t* out, size_t count);
   // The sinc converters' share of their budget per period; caller holds lock().
   int sinc_cost() const { return sinc_cost_; }
+  // The source frames read since the mixer was made, the mixer's work;
+  // caller holds lock().
+  uint64_t frames_read() const { return frames_read_; }
+  // Whether a rate is stepped through rather than converted: past the top of
+  // the frequency range a converter's work would grow with the rate, and
+  // below 1/256 of the device's rate libsamplerate does not reach.
+  bool stepped(DWORD rate) const;
 
  private:
   void run();
@@ -73,6 +78,7 @@ class Mixer {
   std::vector<Voice*> voices_;
   std::vector<std::unique_ptr<RateGroup>> groups_;
   int sinc_cost_ = 0;
+  uint64_t frames_read_ = 0;
   std::vector<float> sum_, scratch_;
   std::atomic<bool> running_{false};
   std::thread thread_;

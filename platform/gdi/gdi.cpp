@@ -1,5 +1,6 @@
 // The software GDI: colours, alignment and TextOutA with a Terminus bitmap font.
 #include <cstring>
+#include <new>
 
 #include "dc.h"
 
@@ -32,7 +33,8 @@ void put_pixel(const gdi::Target& t, int x, int y, uint32_t value) {
 namespace gdi {
 
 HDC create_dc(const Target& target) {
-  DeviceContext* dc = new DeviceContext;
+  DeviceContext* dc = new (std::nothrow) DeviceContext;
+  if (!dc) return nullptr;
   dc->target = target;
   return reinterpret_cast<HDC>(dc);
 }

@@ -5,12 +5,16 @@
 // compare case-insensitively (ASCII), data are stored as the caller's bytes.
 // Every change is one transaction, committed with synchronous=FULL before
 // the call returns; several processes share the file under SQLite's locks.
-// In a browser page the file lives in memory over IndexedDB: each committed
-// change asks the page to write it out (Module.zorvPersist, demo/web/shell.html).
+// In a browser page the file lives in memory over IndexedDB, which every tab
+// of the site shares: each call takes a turn at the file from the page
+// (Module.zorvStoreBegin, demo/web/shell.html), which holds a lock all tabs
+// see, reads the file in again and, after a change, writes it out before
+// letting go, so no tab's committed change is lost to another's later write.
 #include <zorvplat/registry.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/threading.h>
 #endif
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -104,18 +109,64 @@ LONG code_of(int rc) {
 
 int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-// After a committed change: the page, where there is one, keeps it for good.
-void committed() {
 #ifdef __EMSCRIPTEN__
-  MAIN_THREAD_EM_ASM({
-    if (Module.zorvPersist) Module.zorvPersist();
-  });
+// The turn the page last granted, and the last one asked for.
+alignas(4) int32_t granted_turn = 0;
+int32_t asked_turn = 0;
+constexpr double kTurnWaitMs = 10000;  // a page that never answers must not hang the game
+
+// One call's turn at the store's file in a page. The page's promises run on
+// its main thread, so a call made there cannot wait for them: it goes on as
+// in a page of its own. A page without turns (a shell of its own) is only
+// asked to write each change out (Module.zorvPersist).
+class Turn {
+ public:
+  Turn() {
+    if (emscripten_is_main_browser_thread()) return;
+    const int32_t turn = ++asked_turn;
+    shared_ = MAIN_THREAD_EM_ASM_INT(
+        {
+          if (!Module.zorvStoreBegin) return 0;
+          Module.zorvStoreBegin($0, $1);
+          return 1;
+        },
+        &granted_turn, turn);
+    if (!shared_) return;
+    const double until = emscripten_get_now() + kTurnWaitMs;
+    for (int32_t seen; (seen = __atomic_load_n(&granted_turn, __ATOMIC_ACQUIRE)) != turn;) {
+      if (emscripten_get_now() >= until) {
+        report("the page's settings lock", "not granted within 10 s; this call goes on without it");
+        return;
+      }
+      emscripten_futex_wait(&granted_turn, static_cast<uint32_t>(seen), 50);
+    }
+  }
+  ~Turn() {
+    if (shared_)
+      MAIN_THREAD_EM_ASM({ Module.zorvStoreEnd($0); }, wrote_);
+    else if (wrote_)
+      MAIN_THREAD_EM_ASM({
+        if (Module.zorvPersist) Module.zorvPersist();
+      });
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  // A change was committed in this turn: the page writes it out before the next.
+  void wrote() { wrote_ = true; }
+
+ private:
+  bool shared_ = false, wrote_ = false;
+};
+#else
+// Processes share the file under SQLite's own locks: nothing to take.
+struct Turn {
+  void wrote() {}
+};
 #endif
-}
 
 // Opens the store on first use; safe when several processes create it at once.
-LONG ensure_store() {
-  if (db) return ERROR_SUCCESS;
+// A store made here counts as a change of the turn: a page writes it out.
+LONG open_store(Turn& turn) {
   std::string dir = store_directory();
   if (dir.empty()) {
     report("no home folder", "neither XDG_CONFIG_HOME nor HOME is set");
@@ -129,6 +180,7 @@ LONG ensure_store() {
   if (fd >= 0) {
     ::fchmod(fd, 0600);
     ::close(fd);
+    turn.wrote();
   }
   sqlite3* handle = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
@@ -160,6 +212,15 @@ LONG ensure_store() {
   return ERROR_SUCCESS;
 }
 
+LONG ensure_store(Turn& turn) {
+  if (db) return ERROR_SUCCESS;
+  try {
+    return open_store(turn);
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;  // the store's path; nothing is open yet
+  }
+}
+
 struct Statement {
   sqlite3_stmt* stmt = nullptr;
   int rc;
@@ -179,7 +240,13 @@ LONG split_path(LPCSTR sub_key, std::vector<std::string>& parts) {
     const char* end = std::strchr(p, '\\');
     size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
     if (n > kMaxComponent) return ERROR_MORE_DATA;
-    if (n > 0) parts.emplace_back(p, n);
+    if (n > 0) {
+      try {
+        parts.emplace_back(p, n);
+      } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+      }
+    }
     p += n;
     if (*p == '\\') ++p;
   }
@@ -208,52 +275,68 @@ LONG find_child(long long parent, const std::string& name, long long& child) {
 }
 
 LONG hand_out(long long id, PHKEY result) {
-  auto* open = new OpenKey{id};
-  open_keys.insert(open);
+  auto* open = new (std::nothrow) OpenKey{id};
+  if (!open) return ERROR_NOT_ENOUGH_MEMORY;
+  try {
+    open_keys.insert(open);
+  } catch (const std::bad_alloc&) {
+    delete open;
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
   *result = reinterpret_cast<HKEY>(open);
   return ERROR_SUCCESS;
 }
 
-LONG open_or_create(HKEY key, LPCSTR sub_key, bool create, PHKEY result, LPDWORD disposition) {
+// The key a sub-key path starts from and the path's parts, with the store
+// open: ERROR_SUCCESS, or why not. Called with the store lock held.
+LONG start_path(HKEY key, LPCSTR sub_key, PHKEY result, Turn& turn, long long& id, std::vector<std::string>& parts) {
   if (!result) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> hold(store_lock);
-  long long id = key_id(key);
+  id = key_id(key);
   if (id < 0) return ERROR_INVALID_HANDLE;
-  std::vector<std::string> parts;
   LONG status = split_path(sub_key, parts);
   if (status != ERROR_SUCCESS) return status;
-  if ((status = ensure_store()) != ERROR_SUCCESS) return status;
+  return ensure_store(turn);
+}
 
-  if (!create) {
-    for (const std::string& part : parts)
-      if ((status = find_child(id, part, id)) != ERROR_SUCCESS) return status;
-    return hand_out(id, result);
-  }
+// One child key under id, made in the open transaction: its id in id.
+LONG insert_child(long long& id, const std::string& part) {
+  Statement ins("INSERT INTO reg_key(parent, name) VALUES(?1, ?2)");
+  if (ins.rc != SQLITE_OK) return code_of(ins.rc);
+  sqlite3_bind_int64(ins.stmt, 1, id);
+  sqlite3_bind_text(ins.stmt, 2, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(ins.stmt);
+  if (rc != SQLITE_DONE) return code_of(rc);
+  id = sqlite3_last_insert_rowid(db);
+  return ERROR_SUCCESS;
+}
 
+LONG open_key(HKEY key, LPCSTR sub_key, PHKEY result) {
+  std::lock_guard<std::mutex> hold(store_lock);
+  long long id = 0;
+  std::vector<std::string> parts;
+  Turn turn;
+  LONG status = start_path(key, sub_key, result, turn, id, parts);
+  if (status != ERROR_SUCCESS) return status;
+  for (const std::string& part : parts)
+    if ((status = find_child(id, part, id)) != ERROR_SUCCESS) return status;
+  return hand_out(id, result);
+}
+
+// Opens the path, making each missing key on it, all in one transaction.
+LONG create_key(HKEY key, LPCSTR sub_key, PHKEY result, LPDWORD disposition) {
+  std::lock_guard<std::mutex> hold(store_lock);
+  long long id = 0;
+  std::vector<std::string> parts;
+  Turn turn;
+  LONG status = start_path(key, sub_key, result, turn, id, parts);
+  if (status != ERROR_SUCCESS) return status;
   int rc = exec("BEGIN IMMEDIATE");
   if (rc != SQLITE_OK) return code_of(rc);
   bool created = false;
   for (const std::string& part : parts) {
     status = find_child(id, part, id);
-    if (status == ERROR_FILE_NOT_FOUND) {
-      Statement ins("INSERT INTO reg_key(parent, name) VALUES(?1, ?2)");
-      if (ins.rc != SQLITE_OK) {
-        status = code_of(ins.rc);
-        break;
-      }
-      sqlite3_bind_int64(ins.stmt, 1, id);
-      sqlite3_bind_text(ins.stmt, 2, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
-      rc = sqlite3_step(ins.stmt);
-      if (rc != SQLITE_DONE) {
-        status = code_of(rc);
-        break;
-      }
-      id = sqlite3_last_insert_rowid(db);
-      created = true;
-      status = ERROR_SUCCESS;
-    } else if (status != ERROR_SUCCESS) {
-      break;
-    }
+    if (status == ERROR_FILE_NOT_FOUND && (status = insert_child(id, part)) == ERROR_SUCCESS) created = true;
+    if (status != ERROR_SUCCESS) break;
   }
   if (status == ERROR_SUCCESS) {
     rc = exec("COMMIT");
@@ -263,20 +346,18 @@ LONG open_or_create(HKEY key, LPCSTR sub_key, bool create, PHKEY result, LPDWORD
     exec("ROLLBACK");
     return status;
   }
-  if (created) committed();
+  if (created) turn.wrote();
   if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   return hand_out(id, result);
 }
 
 }  // namespace
 
-LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM, PHKEY result) {
-  return open_or_create(key, sub_key, false, result, nullptr);
-}
+LSTATUS RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM, PHKEY result) { return open_key(key, sub_key, result); }
 
 LSTATUS RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
                         LPDWORD disposition) {
-  return open_or_create(key, sub_key, true, result, disposition);
+  return create_key(key, sub_key, result, disposition);
 }
 
 LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYTE* data, DWORD size) {
@@ -284,7 +365,8 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYT
   long long id = key_id(key);
   if (id < 0) return ERROR_INVALID_HANDLE;
   if (!data && size > 0) return ERROR_INVALID_PARAMETER;
-  LONG status = ensure_store();
+  Turn turn;
+  LONG status = ensure_store(turn);
   if (status != ERROR_SUCCESS) return status;
   Statement up(
       "INSERT INTO reg_value(key, name, type, data) VALUES(?1, ?2, ?3, ?4)"
@@ -299,7 +381,7 @@ LSTATUS RegSetValueExA(HKEY key, LPCSTR value_name, DWORD, DWORD type, const BYT
     sqlite3_bind_zeroblob(up.stmt, 4, 0);
   int rc = sqlite3_step(up.stmt);
   if (rc != SQLITE_DONE) return code_of(rc);
-  committed();
+  turn.wrote();
   return ERROR_SUCCESS;
 }
 
@@ -308,7 +390,8 @@ LSTATUS RegQueryValueExA(HKEY key, LPCSTR value_name, LPDWORD, LPDWORD type, LPB
   long long id = key_id(key);
   if (id < 0) return ERROR_INVALID_HANDLE;
   if (data && !size) return ERROR_INVALID_PARAMETER;
-  LONG status = ensure_store();
+  Turn turn;
+  LONG status = ensure_store(turn);
   if (status != ERROR_SUCCESS) return status;
   Statement q("SELECT type, data FROM reg_value WHERE key = ?1 AND name = ?2");
   if (q.rc != SQLITE_OK) return code_of(q.rc);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace winplat {
@@ -16,7 +17,9 @@ namespace {
 class KeptMappings {
  public:
   static KeptMappings& instance() {
-    static auto* kept = new KeptMappings;  // never destroyed: blocks may be released at exit
+    // Never destroyed (blocks may be released at exit), and made without the heap.
+    alignas(KeptMappings) static unsigned char storage[sizeof(KeptMappings)];
+    static auto* kept = new (storage) KeptMappings;
     return *kept;
   }
   // One kept mapping of at least size bytes and at most a quarter more; map null when none.
@@ -31,24 +34,25 @@ class KeptMappings {
     }
     return {};
   }
-  // Keeps m, unmapping the oldest kept ones to stay within the bound.
+  // Keeps m, unmapping the oldest kept ones to stay within the bound; a
+  // mapping that finds no room in the list is unmapped at once.
   void keep(Mapping m) {
-    std::vector<Mapping> dropped;
-    {
-      std::lock_guard<std::mutex> hold(lock_);
-      if (m.size <= kLimit) {
+    std::lock_guard<std::mutex> hold(lock_);
+    bool kept = false;
+    if (m.size <= kLimit) {
+      try {
         kept_.push_back(m);
         bytes_ += m.size;
-      } else {
-        dropped.push_back(m);
-      }
-      while (bytes_ > kLimit) {
-        dropped.push_back(kept_.front());
-        bytes_ -= kept_.front().size;
-        kept_.erase(kept_.begin());
+        kept = true;
+      } catch (const std::bad_alloc&) {
       }
     }
-    for (const Mapping& d : dropped) ::munmap(d.map, d.size);
+    if (!kept) ::munmap(m.map, m.size);
+    while (bytes_ > kLimit) {
+      ::munmap(kept_.front().map, kept_.front().size);
+      bytes_ -= kept_.front().size;
+      kept_.erase(kept_.begin());
+    }
   }
 
  private:

@@ -160,85 +160,58 @@ bool wait_until_idle(int fd, std::chrono::milliseconds limit) {
   return true;
 }
 
+// Each system error with the platform's code for it; any other is WSAEINVAL.
+// EAGAIN and EWOULDBLOCK are one value on Linux: the first row found wins.
+struct ErrnoCode {
+  int error;
+  int code;
+};
+const ErrnoCode kErrnoCodes[] = {
+    {EINTR, WSAEINTR},
+    {EBADF, WSAENOTSOCK},
+    {EACCES, WSAEACCES},
+    {EPERM, WSAEACCES},
+    {EFAULT, WSAEFAULT},
+    {EINVAL, WSAEINVAL},
+    {EMFILE, WSAEMFILE},
+    {ENFILE, WSAEMFILE},
+    {EAGAIN, WSAEWOULDBLOCK},
+    {EWOULDBLOCK, WSAEWOULDBLOCK},
+    {EINPROGRESS, WSAEWOULDBLOCK},
+    {EALREADY, WSAEALREADY},
+    {ENOTSOCK, WSAENOTSOCK},
+    {EDESTADDRREQ, WSAEDESTADDRREQ},
+    {EMSGSIZE, WSAEMSGSIZE},
+    {EPROTOTYPE, WSAEPROTOTYPE},
+    {ENOPROTOOPT, WSAENOPROTOOPT},
+    {EPROTONOSUPPORT, WSAEPROTONOSUPPORT},
+    {ESOCKTNOSUPPORT, WSAESOCKTNOSUPPORT},
+    {EOPNOTSUPP, WSAEOPNOTSUPP},
+    {EPFNOSUPPORT, WSAEPFNOSUPPORT},
+    {EAFNOSUPPORT, WSAEAFNOSUPPORT},
+    {EADDRINUSE, WSAEADDRINUSE},
+    {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
+    {ENETDOWN, WSAENETDOWN},
+    {ENETUNREACH, WSAENETUNREACH},
+    {ENETRESET, WSAENETRESET},
+    {ECONNABORTED, WSAECONNABORTED},
+    {ECONNRESET, WSAECONNRESET},
+    {EPIPE, WSAECONNRESET},
+    {ENOBUFS, WSAENOBUFS},
+    {ENOMEM, WSAENOBUFS},
+    {EISCONN, WSAEISCONN},
+    {ENOTCONN, WSAENOTCONN},
+    {ESHUTDOWN, WSAESHUTDOWN},
+    {ETIMEDOUT, WSAETIMEDOUT},
+    {ECONNREFUSED, WSAECONNREFUSED},
+    {EHOSTDOWN, WSAEHOSTDOWN},
+    {EHOSTUNREACH, WSAEHOSTUNREACH},
+};
+
 int wsa_code_of(int e) {
-  switch (e) {
-    case EINTR:
-      return WSAEINTR;
-    case EBADF:
-      return WSAENOTSOCK;
-    case EACCES:
-    case EPERM:
-      return WSAEACCES;
-    case EFAULT:
-      return WSAEFAULT;
-    case EINVAL:
-      return WSAEINVAL;
-    case EMFILE:
-    case ENFILE:
-      return WSAEMFILE;
-#if EAGAIN != EWOULDBLOCK
-    case EAGAIN:
-#endif
-    case EWOULDBLOCK:
-    case EINPROGRESS:
-      return WSAEWOULDBLOCK;
-    case EALREADY:
-      return WSAEALREADY;
-    case ENOTSOCK:
-      return WSAENOTSOCK;
-    case EDESTADDRREQ:
-      return WSAEDESTADDRREQ;
-    case EMSGSIZE:
-      return WSAEMSGSIZE;
-    case EPROTOTYPE:
-      return WSAEPROTOTYPE;
-    case ENOPROTOOPT:
-      return WSAENOPROTOOPT;
-    case EPROTONOSUPPORT:
-      return WSAEPROTONOSUPPORT;
-    case ESOCKTNOSUPPORT:
-      return WSAESOCKTNOSUPPORT;
-    case EOPNOTSUPP:
-      return WSAEOPNOTSUPP;
-    case EPFNOSUPPORT:
-      return WSAEPFNOSUPPORT;
-    case EAFNOSUPPORT:
-      return WSAEAFNOSUPPORT;
-    case EADDRINUSE:
-      return WSAEADDRINUSE;
-    case EADDRNOTAVAIL:
-      return WSAEADDRNOTAVAIL;
-    case ENETDOWN:
-      return WSAENETDOWN;
-    case ENETUNREACH:
-      return WSAENETUNREACH;
-    case ENETRESET:
-      return WSAENETRESET;
-    case ECONNABORTED:
-      return WSAECONNABORTED;
-    case ECONNRESET:
-    case EPIPE:
-      return WSAECONNRESET;
-    case ENOBUFS:
-    case ENOMEM:
-      return WSAENOBUFS;
-    case EISCONN:
-      return WSAEISCONN;
-    case ENOTCONN:
-      return WSAENOTCONN;
-    case ESHUTDOWN:
-      return WSAESHUTDOWN;
-    case ETIMEDOUT:
-      return WSAETIMEDOUT;
-    case ECONNREFUSED:
-      return WSAECONNREFUSED;
-    case EHOSTDOWN:
-      return WSAEHOSTDOWN;
-    case EHOSTUNREACH:
-      return WSAEHOSTUNREACH;
-    default:
-      return WSAEINVAL;
-  }
+  for (const ErrnoCode& row : kErrnoCodes)
+    if (row.error == e) return row.code;
+  return WSAEINVAL;
 }
 
 // The platform's code for a system error, the system's own words for it on
@@ -269,6 +242,20 @@ int fd_of(SOCKET s) { return s > static_cast<SOCKET>(INT_MAX) ? -1 : static_cast
 bool is_socket(int fd) {
   struct stat st;
   return fd >= 0 && ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// What a call taking a socket asks of it: any descriptor (the system's call
+// tells the rest), or one that is a socket (calls the system would take on
+// a file too).
+enum SocketCheck { kAnyDescriptor, kStandInSocket };
+
+// The start of every call on a socket: its descriptor, or -1 with the
+// platform's error stored (Winsock not started, or s naming no socket).
+int call_fd(SOCKET s, SocketCheck check) {
+  if (!started()) return fail(WSANOTINITIALISED);
+  const int fd = fd_of(s);
+  if (fd < 0 || (check == kStandInSocket && !is_socket(fd))) return fail(WSAENOTSOCK);
+  return fd;
 }
 
 // Descriptors run out long before 1023 connections under the usual soft
@@ -525,9 +512,8 @@ SOCKET WSASocketA(int af, int type, int protocol, LPWSAPROTOCOL_INFOA, GROUP, DW
 }
 
 int connect(SOCKET s, const sockaddr* name, int namelen) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return SOCKET_ERROR;
   ::sockaddr_in to;
   if (!to_posix(name, namelen, &to)) return fail(WSAEFAULT);
   // Linux takes address 0 (or port 0) for this machine; the platform refuses it.
@@ -545,9 +531,8 @@ int connect(SOCKET s, const sockaddr* name, int namelen) {
 }
 
 int bind(SOCKET s, const sockaddr* name, int namelen) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return SOCKET_ERROR;
   ::sockaddr_in at;
   if (!to_posix(name, namelen, &at)) return fail(WSAEFAULT);
   // The platform lets a port be listened on again while its old connections
@@ -564,9 +549,8 @@ int bind(SOCKET s, const sockaddr* name, int namelen) {
 }
 
 int listen(SOCKET s, int backlog) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return SOCKET_ERROR;
   // Linux would bind an unbound socket to a random port; the platform refuses.
   ::sockaddr_in at;
   socklen_t length = sizeof at;
@@ -578,9 +562,8 @@ int listen(SOCKET s, int backlog) {
 }
 
 SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
-  if (!started()) return fail_socket(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail_socket(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return INVALID_SOCKET;
   if (addr && (!addrlen || *addrlen < static_cast<int>(sizeof(sockaddr_in)))) return fail_socket(WSAEFAULT);
   // An accepted socket takes the listening socket's blocking mode, as on the platform.
   int flags = ::fcntl(fd, F_GETFL);
@@ -603,18 +586,16 @@ SOCKET accept(SOCKET s, sockaddr* addr, int* addrlen) {
 }
 
 int closesocket(SOCKET s) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (!is_socket(fd)) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kStandInSocket);
+  if (fd < 0) return SOCKET_ERROR;
   wake_waiting_calls(fd);
   if (::close(fd) != 0) return fail_errno();
   return 0;
 }
 
 int ioctlsocket(SOCKET s, long cmd, u_long* argp) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (!is_socket(fd)) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kStandInSocket);
+  if (fd < 0) return SOCKET_ERROR;
   if (!argp) return fail(WSAEFAULT);
   if (cmd == win::kFionbio) {
     int flags = ::fcntl(fd, F_GETFL);
@@ -633,9 +614,8 @@ int ioctlsocket(SOCKET s, long cmd, u_long* argp) {
 }
 
 int send(SOCKET s, const char* buf, int len, int flags) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return SOCKET_ERROR;
   if (len < 0) return fail(WSAEINVAL);
   ssize_t sent;
   InProgress call(fd);
@@ -650,9 +630,8 @@ int send(SOCKET s, const char* buf, int len, int flags) {
 }
 
 int recv(SOCKET s, char* buf, int len, int flags) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  int fd = fd_of(s);
-  if (fd < 0) return fail(WSAENOTSOCK);
+  const int fd = call_fd(s, kAnyDescriptor);
+  if (fd < 0) return SOCKET_ERROR;
   if (len < 0) return fail(WSAEINVAL);
   ssize_t received;
   InProgress call(fd);
@@ -718,8 +697,7 @@ int __WSAFDIsSet(SOCKET s, fd_set* set) {
 
 int WSAIoctl(SOCKET s, DWORD code, LPVOID, DWORD, LPVOID out, DWORD out_size, LPDWORD returned, LPWSAOVERLAPPED,
              LPWSAOVERLAPPED_COMPLETION_ROUTINE) {
-  if (!started()) return fail(WSANOTINITIALISED);
-  if (!is_socket(fd_of(s))) return fail(WSAENOTSOCK);
+  if (call_fd(s, kStandInSocket) < 0) return SOCKET_ERROR;
   if (code != SIO_GET_INTERFACE_LIST) return fail(WSAEINVAL);
   if (!returned || (!out && out_size > 0)) return fail(WSAEFAULT);
   return interface_list(out, out_size, returned);

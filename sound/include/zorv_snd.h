@@ -1,6 +1,9 @@
 /**
  * @file zorv_snd.h
  * @brief zorv_snd: WAV sounds played once or looping, with volume and pan, by handle.
+ *
+ * Include it as `#include <zorv_snd.h>` and link `zorv_snd` (pkg-config
+ * `zorv_snd`, CMake `Zorv::zorv_snd`, mingw `-lzorv_snd`).
  */
 #ifndef ZORV_SND_H
 #define ZORV_SND_H
@@ -12,6 +15,56 @@
 #define ZORVSND_API
 #endif
 #endif
+
+/**
+ * @name Version
+ * The version of Zorv this header belongs to, the same in all four headers
+ * (the first one included defines them).
+ * @{
+ */
+#ifndef ZORV_VERSION_MAJOR
+/** Major version. */
+#define ZORV_VERSION_MAJOR 0
+/** Minor version: before 1.0 a new minor version may change the exports. */
+#define ZORV_VERSION_MINOR 1
+/** Patch version. */
+#define ZORV_VERSION_PATCH 0
+/** The version as text, "major.minor.patch". */
+#define ZORV_VERSION_STRING "0.1.0"
+#endif
+/** @} */
+
+/* Every export is declared noexcept for C++ callers: no exception ever leaves
+   a Zorv call (out of memory is a result). */
+#ifndef ZORV_NOTHROW
+#ifdef __cplusplus
+#define ZORV_NOTHROW noexcept
+#else
+#define ZORV_NOTHROW
+#endif
+#endif
+
+/**
+ * @brief The status codes of the library's table, by name.
+ * @ingroup zorv_snd
+ *
+ * zorv_snd_load() returns the new sound's handle (1 to 127) in place of ZORV_SND_DONE.
+ */
+enum zorv_snd_status {
+  ZORV_SND_DONE = 0,                 /**< done */
+  ZORV_SND_BAD_HANDLE = -1,          /**< a handle below 0 or above 127 */
+  ZORV_SND_NO_SOUND = -2,            /**< no sound in the slot */
+  ZORV_SND_NO_FREE_SLOT = -3,        /**< slots 1 to 127 all hold sounds */
+  ZORV_SND_NOT_INITIALISED = -4,     /**< not initialised */
+  ZORV_SND_ALREADY_INITIALISED = -5, /**< already initialised */
+  ZORV_SND_BAD_VOLUME = -6,          /**< a volume below 0 or above 100 */
+  ZORV_SND_BAD_PAN = -7,             /**< a pan below -100 or above 100 */
+  ZORV_SND_PLATFORM_FAILED = -101,   /**< the platform refused: no device, a format, a buffer, play or stop */
+  ZORV_SND_CANNOT_OPEN = -201,       /**< no file name, or the file cannot be opened */
+  ZORV_SND_CANNOT_READ = -202,       /**< the file ends inside its format or its data */
+  ZORV_SND_NOT_PCM_WAVE = -203,      /**< not a RIFF WAVE file with a PCM format and a data chunk */
+  ZORV_SND_NO_MEMORY = -204          /**< no memory for the samples */
+};
 
 #ifdef __cplusplus
 extern "C" {
@@ -59,15 +112,33 @@ extern "C" {
  *
  * A failure changes nothing. The library keeps no last error.
  *
+ * Debug channel: the library writes no log file, but it tells the debugger
+ * why. Every negative code sends one line through `OutputDebugStringA` before
+ * the call returns, `sound: <export> <code>: <cause>`, with the values that
+ * matter and DirectSound's error by name (`sound: zorv_snd_load -203: wide.wav:
+ * format tag 65534 (WAVE_FORMAT_EXTENSIBLE), only 1 (PCM) loads: sox in.wav -t
+ * wavpcm out.wav makes one`). On Linux the stand-in prints the lines on stderr as
+ * `zorv: sound: ...` when `ZORV_DEBUG` is `1`, `all` or names `sound`; on
+ * Windows a debugger shows them, and Wine prints them with
+ * `WINEDEBUG=+debugstr`. A success sends nothing.
+ *
  * Threads: the library takes no lock. Make one call at a time (from any one
  * thread, or serialise the calls). Sounds play on by themselves between calls:
  * the platform mixes them on a thread of its own.
+ *
+ * The whole program these parts come from: examples/sound.c.
  */
 
 /**
  * @defgroup snd_device Start-up and shutdown
  * @ingroup zorv_snd
  * @brief Opening and closing the sound device.
+ *
+ * @par Include
+ * `#include <zorv_snd.h>`
+ *
+ * @par Example
+ * @snippet sound.c device
  * @{
  */
 
@@ -97,16 +168,26 @@ typedef void* zorv_window;
  *         sdl without a device): the library stays not initialised. Or the device
  *         opened but refused the window: the library then counts as
  *         initialised, the other calls work, and zorv_snd_kill() closes it.
+ * @par Platform calls
+ * `DirectSoundCreate` of the default device, then `SetCooperativeLevel` with
+ * `DSSCL_NORMAL` for the window.
+ * @see zorv_snd_kill(), zorv_snd_load()
  */
-ZORVSND_API int zorv_snd_init(zorv_window window);
+ZORVSND_API int zorv_snd_init(zorv_window window) ZORV_NOTHROW;
 
 /**
  * @brief Releases every sound, playing or not, then the device.
  *
  * Every handle becomes invalid, and zorv_snd_init() may start again. Does
  * nothing when not initialised.
+ * @warning Call it before the game exits: the platform's mixer thread plays on
+ *          until the device is released, and on Linux a `wav:` file is
+ *          complete only after it.
+ * @par Platform calls
+ * `Release` of every sound's buffer, then of the device.
+ * @see zorv_snd_init()
  */
-ZORVSND_API void zorv_snd_kill(void);
+ZORVSND_API void zorv_snd_kill(void) ZORV_NOTHROW;
 
 /** @} */
 
@@ -114,11 +195,20 @@ ZORVSND_API void zorv_snd_kill(void);
  * @defgroup snd_sounds Loading and unloading
  * @ingroup zorv_snd
  * @brief WAV files into sounds, each held whole in memory.
+ *
+ * @par Include
+ * `#include <zorv_snd.h>`
+ *
+ * @par Example
+ * @snippet sound.c load
  * @{
  */
 
 /**
  * @brief Loads a plain PCM WAV file into the lowest free slot.
+ *
+ * The format is checked before a byte of samples is read, in the order of the
+ * results below.
  *
  * The whole data chunk is read and copied into one buffer in the file's own
  * format. The new sound is stopped at its start, at full volume and centred,
@@ -131,8 +221,8 @@ ZORVSND_API void zorv_snd_kill(void);
  * @retval -201 @p file_name is null, or the file cannot be opened.
  * @retval -203 not a RIFF WAVE file; no "fmt " chunk; a format tag other than 1
  *         (WAVE_FORMAT_EXTENSIBLE 0xFFFE, IEEE float 3, ADPCM 2, ...: convert
- *         with `sox in.wav -t wavpcm out.wav`); no "data" chunk after the format
- *         chunk.
+ *         with `sox in.wav -t wavpcm out.wav`, the command the debug channel
+ *         names); no "data" chunk after the format chunk.
  * @retval -202 the file ends inside the format (a file that ends right after a
  *         16-byte format chunk among them), or holds fewer bytes than its data
  *         chunk declares (found before any memory is taken).
@@ -142,8 +232,17 @@ ZORVSND_API void zorv_snd_kill(void);
  *         alignment other than channels x bytes per sample, a byte rate of 0,
  *         fewer than 4 bytes of samples or 256 MiB or more; on Linux also more
  *         than 8 channels), or its lock or unlock failed. The slot stays free.
+ * @warning Only plain PCM (format tag 1) loads. sox and other tools write
+ *          WAVE_FORMAT_EXTENSIBLE (0xFFFE) by default for more than two
+ *          channels or more than 16 bits: convert such files first.
+ * @par Platform calls
+ * `mmioOpenA`, `mmioDescend` to the "WAVE" form and its "fmt " and "data" chunks,
+ * `mmioRead`, `mmioAscend`, `mmioSeek`, `mmioClose`; then `CreateSoundBuffer`, `Lock`
+ * (after `Restore` when the buffer was lost), `Unlock`, and `Release` of a buffer it
+ * does not keep.
+ * @see zorv_snd_play(), zorv_snd_unload()
  */
-ZORVSND_API int zorv_snd_load(const char* file_name);
+ZORVSND_API int zorv_snd_load(const char* file_name) ZORV_NOTHROW;
 
 /**
  * @brief Stops and releases a sound and frees its slot; its recorded volume and pan become 0.
@@ -152,8 +251,11 @@ ZORVSND_API int zorv_snd_load(const char* file_name);
  * @retval -4 not initialised.
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot (also a second unload of one handle).
+ * @par Platform calls
+ * `Stop` and `Release` of the sound's buffer.
+ * @see zorv_snd_load()
  */
-ZORVSND_API int zorv_snd_unload(int handle);
+ZORVSND_API int zorv_snd_unload(int handle) ZORV_NOTHROW;
 
 /** @} */
 
@@ -161,6 +263,12 @@ ZORVSND_API int zorv_snd_unload(int handle);
  * @defgroup snd_play Playing
  * @ingroup zorv_snd
  * @brief Playing and stopping; every sound plays on its own, all mixed together.
+ *
+ * @par Include
+ * `#include <zorv_snd.h>`
+ *
+ * @par Example
+ * @snippet sound.c play
  * @{
  */
 
@@ -177,8 +285,11 @@ ZORVSND_API int zorv_snd_unload(int handle);
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
  * @retval -101 the platform refused to play it.
+ * @par Platform calls
+ * `Stop`, then `Play` (with `DSBPLAY_LOOPING` for @p loop 1); neither rewinds.
+ * @see zorv_snd_stop(), zorv_snd_set_volume()
  */
-ZORVSND_API int zorv_snd_play(int handle, int loop);
+ZORVSND_API int zorv_snd_play(int handle, int loop) ZORV_NOTHROW;
 
 /**
  * @brief Stops a sound where it stands; it stays loaded, and the next play resumes there.
@@ -188,8 +299,11 @@ ZORVSND_API int zorv_snd_play(int handle, int loop);
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
  * @retval -101 the platform refused to stop it.
+ * @par Platform calls
+ * `Stop`.
+ * @see zorv_snd_play()
  */
-ZORVSND_API int zorv_snd_stop(int handle);
+ZORVSND_API int zorv_snd_stop(int handle) ZORV_NOTHROW;
 
 /** @} */
 
@@ -200,6 +314,12 @@ ZORVSND_API int zorv_snd_stop(int handle);
  *
  * The getters report the last value set successfully on the slot since the
  * sound was loaded (0 when none), not what the platform plays at.
+ *
+ * @par Include
+ * `#include <zorv_snd.h>`
+ *
+ * @par Example
+ * @snippet sound.c mix
  * @{
  */
 
@@ -216,8 +336,11 @@ ZORVSND_API int zorv_snd_stop(int handle);
  * @retval -2 no sound in the slot (tested before @p volume).
  * @retval -6 @p volume below 0 or above 100.
  * @retval -101 the platform refused it; the recorded volume stays.
+ * @par Platform calls
+ * `SetVolume` with @p volume x 30 - 3000 hundredths of a dB.
+ * @see zorv_snd_get_volume(), zorv_snd_set_pan()
  */
-ZORVSND_API int zorv_snd_set_volume(int handle, int volume);
+ZORVSND_API int zorv_snd_set_volume(int handle, int volume) ZORV_NOTHROW;
 
 /**
  * @brief Reports the volume last set on a sound.
@@ -228,8 +351,11 @@ ZORVSND_API int zorv_snd_set_volume(int handle, int volume);
  * @retval -4 not initialised.
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
+ * @par Platform calls
+ * None: it reports the recorded value.
+ * @see zorv_snd_set_volume()
  */
-ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out);
+ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out) ZORV_NOTHROW;
 
 /**
  * @brief Sets a sound's place between the left and the right speaker.
@@ -244,8 +370,11 @@ ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out);
  * @retval -2 no sound in the slot (tested before @p pan).
  * @retval -7 @p pan below -100 or above 100.
  * @retval -101 the platform refused it; the recorded pan stays.
+ * @par Platform calls
+ * `SetPan` with @p pan x 100 hundredths of a dB.
+ * @see zorv_snd_get_pan(), zorv_snd_set_volume()
  */
-ZORVSND_API int zorv_snd_set_pan(int handle, int pan);
+ZORVSND_API int zorv_snd_set_pan(int handle, int pan) ZORV_NOTHROW;
 
 /**
  * @brief Reports the pan last set on a sound.
@@ -256,8 +385,11 @@ ZORVSND_API int zorv_snd_set_pan(int handle, int pan);
  * @retval -4 not initialised.
  * @retval -1 @p handle below 0 or above 127.
  * @retval -2 no sound in the slot.
+ * @par Platform calls
+ * None: it reports the recorded value.
+ * @see zorv_snd_set_pan()
  */
-ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out);
+ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out) ZORV_NOTHROW;
 
 /** @} */
 
@@ -265,14 +397,24 @@ ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out);
  * @defgroup snd_sample Sample exports
  * @ingroup zorv_snd
  * @brief Kept for games built against the first release. zorvcore exports the same two names.
+ *
+ * @par Include
+ * `#include <zorv_snd.h>`
+ *
+ * @par Example
+ * @code
+ * int answer = fnCore(); // 42, initialised or not
+ * @endcode
  * @{
  */
 
 /**
  * @brief A sample function, in any state.
  * @return 42, always.
+ * @par Platform calls
+ * None.
  */
-ZORVSND_API int fnCore(void);
+ZORVSND_API int fnCore(void) ZORV_NOTHROW;
 
 /** @brief A sample variable: 0, never changed by the library. */
 ZORVSND_API extern int nCore;

@@ -7,7 +7,6 @@ namespace zorv {
 
 LPDIRECTSOUND device = nullptr;
 LPDIRECTSOUNDBUFFER buffers[kSlotCount];
-KeptBlock sample_block;
 int recorded_volumes[kSlotCount];
 int recorded_pans[kSlotCount];
 
@@ -42,9 +41,9 @@ extern "C" {
 
 ZORVSND_SAMPLE ZORVSND_API int nCore = 0;
 
-ZORVSND_SAMPLE ZORVSND_API int fnCore(void) { return 42; }
+ZORVSND_SAMPLE ZORVSND_API int fnCore(void) noexcept { return 42; }
 
-ZORVSND_API int zorv_snd_init(zorv_window window) {
+ZORVSND_API int zorv_snd_init(zorv_window window) noexcept {
   if (device) return fail(__func__, kAlreadyInitialised, "already initialised");
   for (int i = 0; i < kSlotCount; ++i) {
     recorded_pans[i] = 0;
@@ -64,7 +63,7 @@ ZORVSND_API int zorv_snd_init(zorv_window window) {
   return kDone;
 }
 
-ZORVSND_API void zorv_snd_kill(void) {
+ZORVSND_API void zorv_snd_kill(void) noexcept {
   for (int i = 0; i < kSlotCount; ++i) {
     if (buffers[i]) {
       buffers[i]->Release();
@@ -75,10 +74,9 @@ ZORVSND_API void zorv_snd_kill(void) {
     device->Release();
     device = nullptr;
   }
-  sample_block.release();
 }
 
-ZORVSND_API int zorv_snd_play(int handle, int loop) {
+ZORVSND_API int zorv_snd_play(int handle, int loop) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   buffers[handle]->Stop();
   if (HRESULT hr = buffers[handle]->Play(0, 0, loop == 1 ? DSBPLAY_LOOPING : 0); FAILED(hr))
@@ -86,13 +84,13 @@ ZORVSND_API int zorv_snd_play(int handle, int loop) {
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_stop(int handle) {
+ZORVSND_API int zorv_snd_stop(int handle) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   if (HRESULT hr = buffers[handle]->Stop(); FAILED(hr)) return refused(__func__, "Stop", handle, hr);
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_unload(int handle) {
+ZORVSND_API int zorv_snd_unload(int handle) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   buffers[handle]->Stop();
   buffers[handle]->Release();
@@ -102,7 +100,7 @@ ZORVSND_API int zorv_snd_unload(int handle) {
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_set_volume(int handle, int volume) {
+ZORVSND_API int zorv_snd_set_volume(int handle, int volume) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   if (volume < 0 || volume > 100) return fail(__func__, kBadVolume, "volume %d outside 0..100", volume);
   if (HRESULT hr = buffers[handle]->SetVolume(volume * 30 - 3000); FAILED(hr))
@@ -111,13 +109,13 @@ ZORVSND_API int zorv_snd_set_volume(int handle, int volume) {
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out) {
+ZORVSND_API int zorv_snd_get_volume(int handle, int* volume_out) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   if (volume_out) *volume_out = recorded_volumes[handle];
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_set_pan(int handle, int pan) {
+ZORVSND_API int zorv_snd_set_pan(int handle, int pan) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   if (pan < -100 || pan > 100) return fail(__func__, kBadPan, "pan %d outside -100..100", pan);
   if (HRESULT hr = buffers[handle]->SetPan(pan * 100); FAILED(hr)) return refused(__func__, "SetPan", handle, hr);
@@ -125,7 +123,7 @@ ZORVSND_API int zorv_snd_set_pan(int handle, int pan) {
   return kDone;
 }
 
-ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out) {
+ZORVSND_API int zorv_snd_get_pan(int handle, int* pan_out) noexcept {
   if (int status = check_handle(__func__, handle)) return status;
   if (pan_out) *pan_out = recorded_pans[handle];
   return kDone;

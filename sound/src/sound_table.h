@@ -1,7 +1,6 @@
 // The device object and the sound table, shared by the device and wave code.
 #pragma once
 
-#include <zorv_kept_block.h>
 #include <zorvplat/dsound.h>
 
 #include "report.h"
@@ -16,8 +15,6 @@ extern LPDIRECTSOUND device;
 extern LPDIRECTSOUNDBUFFER buffers[kSlotCount];
 extern int recorded_volumes[kSlotCount];
 extern int recorded_pans[kSlotCount];
-// The block loads read samples into; given back by kill.
-extern KeptBlock sample_block;
 
 // 0 when the library is initialised and handle names a loaded sound, else the
 // code (not initialised, bad handle, no sound), reported for where.

@@ -1,4 +1,5 @@
 // Loading a PCM WAV file into a static sound buffer in the lowest free slot.
+#include <zorv_heap_block.h>
 #include <zorv_records.h>
 #include <zorv_snd.h>
 #include <zorvplat/dsound.h>
@@ -64,15 +65,16 @@ void copy_samples(const unsigned char* samples, DWORD size, LPVOID first, DWORD 
   if (rest) copy_in_pieces(second, samples + copied, rest);
 }
 
-// A wave file's format and its samples, in the kept sample block.
+// A wave file's format and its samples, in a block the load gives back.
 struct Wave {
   WAVEFORMATEX format;
+  HeapBlock block;
   unsigned char* samples = nullptr;
   DWORD size = 0;
 };
 
 // Reads the chunks of an open file: kDone with the wave, or the code with
-// its cause. The sample block is the wave's only when the read is done.
+// its cause. The samples are the wave's only when the read is done.
 int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
   MMCKINFO form, chunk;
   std::memset(&form, 0, sizeof form);
@@ -94,7 +96,10 @@ int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
     return kCannotRead;
   }
   if (format.wFormatTag != WAVE_FORMAT_PCM) {
-    describe(cause, "format tag %u, only %u (PCM) loads", format.wFormatTag, WAVE_FORMAT_PCM);
+    // sox and other tools write WAVE_FORMAT_EXTENSIBLE (0xFFFE) for more than
+    // two channels or 16 bits unless told otherwise.
+    describe(cause, "format tag %u%s, only %u (PCM) loads: sox in.wav -t wavpcm out.wav makes one", format.wFormatTag,
+             format.wFormatTag == 0xFFFE ? " (WAVE_FORMAT_EXTENSIBLE)" : "", WAVE_FORMAT_PCM);
     return kNotPcmWave;
   }
   if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR) {
@@ -118,7 +123,7 @@ int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
     return kCannotRead;
   }
   // An empty data chunk is no allocation failure: the block gives one byte.
-  unsigned char* samples = sample_block.take(size);
+  unsigned char* samples = wave->block.take(size);
   if (!samples) {
     describe(cause, "no memory for the %lu data bytes", static_cast<unsigned long>(size));
     return kNoMemory;
@@ -177,15 +182,14 @@ int fill_buffer(const char* where, int slot, Wave* wave) {
 
 }  // namespace
 
-extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) {
+extern "C" ZORVSND_API int zorv_snd_load(const char* file_name) noexcept {
   if (!device) return fail(__func__, kNotInitialised, "not initialised");
   const int slot = find_free_slot();
   if (slot < 0) return fail(__func__, kNoFreeSlot, "all %d sound handles are in use", kSlotCount - 1);
   Wave wave;
   int status = read_wave(__func__, file_name, &wave);
   if (status == kDone) status = fill_buffer(__func__, slot, &wave);
-  sample_block.done();
-  return status;
+  return status;  // the wave's block goes back here, whatever the status
 }
 
 }  // namespace zorv

@@ -1,7 +1,6 @@
 // The library against scripted DirectSound and mmio: the calls made, the
 // values passed, and every failure path with the table left as it was.
 #include <gtest/gtest.h>
-#include <zorv_kept_block.h>
 #include <zorv_snd.h>
 #include <zorvfake/dsound.h>
 #include <zorvfake/mmio.h>
@@ -10,7 +9,6 @@
 #include <cstdlib>
 #include <functional>
 
-#include "status.h"
 #include "wave_file.h"
 
 // A counting allocator around malloc and free (linked with --wrap): tracks and
@@ -18,8 +16,6 @@
 extern "C" void* __real_malloc(size_t);
 extern "C" void __real_free(void*);
 namespace {
-
-using namespace zorv::sound_status;
 size_t watched_size = 0, refused_size = 0;
 void* watched_blocks[8];
 int watched_live = 0, watched_made = 0;
@@ -72,7 +68,7 @@ class SoundFake : public ::testing::Test {
     EXPECT_EQ(dsound::live_buffers(), 0);
   }
   void init() {
-    ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
+    ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), ZORV_SND_DONE);
     journal().clear();
   }
   // Scripts mmio for a good file: the format read, then the sample read.
@@ -96,17 +92,17 @@ class SoundFake : public ::testing::Test {
 TEST_F(SoundFake, EveryExportButInitKillAndFnCoreNeedsTheDevice) {
   for (int handle : {-1, 0, 1, 127, 500}) {
     int out = 77;
-    EXPECT_EQ(zorv_snd_play(handle, 1), kNotInitialised);
-    EXPECT_EQ(zorv_snd_stop(handle), kNotInitialised);
-    EXPECT_EQ(zorv_snd_unload(handle), kNotInitialised);
-    EXPECT_EQ(zorv_snd_set_volume(handle, 500), kNotInitialised);
-    EXPECT_EQ(zorv_snd_get_volume(handle, &out), kNotInitialised);
-    EXPECT_EQ(zorv_snd_set_pan(handle, 500), kNotInitialised);
-    EXPECT_EQ(zorv_snd_get_pan(handle, &out), kNotInitialised);
+    EXPECT_EQ(zorv_snd_play(handle, 1), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_stop(handle), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_unload(handle), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_set_volume(handle, 500), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_get_volume(handle, &out), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_set_pan(handle, 500), ZORV_SND_NOT_INITIALISED);
+    EXPECT_EQ(zorv_snd_get_pan(handle, &out), ZORV_SND_NOT_INITIALISED);
     EXPECT_EQ(out, 77);
   }
-  EXPECT_EQ(zorv_snd_load("missing.wav"), kNotInitialised);
-  EXPECT_EQ(zorv_snd_load(nullptr), kNotInitialised);
+  EXPECT_EQ(zorv_snd_load("missing.wav"), ZORV_SND_NOT_INITIALISED);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_NOT_INITIALISED);
   EXPECT_EQ(fnCore(), 42);
   EXPECT_EQ(nCore, 0);
   zorv_snd_kill();
@@ -116,30 +112,30 @@ TEST_F(SoundFake, EveryExportButInitKillAndFnCoreNeedsTheDevice) {
 }
 
 TEST_F(SoundFake, InitCreatesTheDefaultDeviceAtTheNormalLevel) {
-  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), 0);
+  ASSERT_EQ(zorv_snd_init(reinterpret_cast<void*>(0x1234)), ZORV_SND_DONE);
   EXPECT_EQ(journal(), (Journal{"DirectSoundCreate(null,out,null)", "SetCooperativeLevel(0x1234,1)"}));
   journal().clear();
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
   EXPECT_TRUE(journal().empty());
 }
 
 TEST_F(SoundFake, FailedCreateLeavesTheLibraryUninitialised) {
   dsound::queue_result("DirectSoundCreate", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(journal(), Journal{"DirectSoundCreate(null,out,null)"});
-  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
-  EXPECT_EQ(zorv_snd_init(nullptr), 0);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NOT_INITIALISED);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
 }
 
 TEST_F(SoundFake, RefusedCooperativeLevelKeepsTheDevice) {
   dsound::queue_result("SetCooperativeLevel", kFail);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
-  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // initialised: the handle check runs
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND);  // initialised: the handle check runs
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), Journal{"device.Release()"});
-  EXPECT_EQ(zorv_snd_play(1, 0), kNotInitialised);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NOT_INITIALISED);
 }
 
 TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
@@ -160,16 +156,16 @@ TEST_F(SoundFake, HandleCheckComesBeforeValueChecks) {
       {"get_pan", [&](int h) { return zorv_snd_get_pan(h, &out); }},
   };
   for (const Op& op : ops) {
-    EXPECT_EQ(op.call(-1), -1) << op.name;
-    EXPECT_EQ(op.call(128), -1) << op.name;
-    EXPECT_EQ(op.call(0), -2) << op.name;
-    EXPECT_EQ(op.call(2), -2) << op.name;
+    EXPECT_EQ(op.call(-1), ZORV_SND_BAD_HANDLE) << op.name;
+    EXPECT_EQ(op.call(128), ZORV_SND_BAD_HANDLE) << op.name;
+    EXPECT_EQ(op.call(0), ZORV_SND_NO_SOUND) << op.name;
+    EXPECT_EQ(op.call(2), ZORV_SND_NO_SOUND) << op.name;
   }
   EXPECT_TRUE(journal().empty());
-  EXPECT_EQ(zorv_snd_set_volume(1, 101), kBadVolume);
-  EXPECT_EQ(zorv_snd_set_volume(1, -1), kBadVolume);
-  EXPECT_EQ(zorv_snd_set_pan(1, 101), kBadPan);
-  EXPECT_EQ(zorv_snd_set_pan(1, -101), kBadPan);
+  EXPECT_EQ(zorv_snd_set_volume(1, 101), ZORV_SND_BAD_VOLUME);
+  EXPECT_EQ(zorv_snd_set_volume(1, -1), ZORV_SND_BAD_VOLUME);
+  EXPECT_EQ(zorv_snd_set_pan(1, 101), ZORV_SND_BAD_PAN);
+  EXPECT_EQ(zorv_snd_set_pan(1, -101), ZORV_SND_BAD_PAN);
   EXPECT_TRUE(journal().empty());
 }
 
@@ -180,18 +176,18 @@ TEST_F(SoundFake, VolumeAndPanConversions) {
   for (auto [volume, passed] : volumes) {
     journal().clear();
     int recorded = -1;
-    EXPECT_EQ(zorv_snd_set_volume(1, volume), 0);
+    EXPECT_EQ(zorv_snd_set_volume(1, volume), ZORV_SND_DONE);
     EXPECT_EQ(journal(), Journal{"b1.SetVolume(" + std::to_string(passed) + ")"});
-    EXPECT_EQ(zorv_snd_get_volume(1, &recorded), 0);
+    EXPECT_EQ(zorv_snd_get_volume(1, &recorded), ZORV_SND_DONE);
     EXPECT_EQ(recorded, volume);
   }
   const std::pair<int, int> pans[] = {{-100, -10000}, {37, 3700}, {100, 10000}, {0, 0}, {-5, -500}};
   for (auto [pan, passed] : pans) {
     journal().clear();
     int recorded = 99;
-    EXPECT_EQ(zorv_snd_set_pan(1, pan), 0);
+    EXPECT_EQ(zorv_snd_set_pan(1, pan), ZORV_SND_DONE);
     EXPECT_EQ(journal(), Journal{"b1.SetPan(" + std::to_string(passed) + ")"});
-    EXPECT_EQ(zorv_snd_get_pan(1, &recorded), 0);
+    EXPECT_EQ(zorv_snd_get_pan(1, &recorded), ZORV_SND_DONE);
     EXPECT_EQ(recorded, pan);
   }
 }
@@ -200,22 +196,22 @@ TEST_F(SoundFake, RefusedSettersKeepTheRecordedValues) {
   init();
   ASSERT_EQ(load_good(), 1);
   int volume = -1, pan = -1;
-  EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_get_volume(1, &volume), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(volume, 0);
   EXPECT_EQ(pan, 0);
-  ASSERT_EQ(zorv_snd_set_volume(1, 70), 0);
-  ASSERT_EQ(zorv_snd_set_pan(1, -30), 0);
+  ASSERT_EQ(zorv_snd_set_volume(1, 70), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(1, -30), ZORV_SND_DONE);
   dsound::queue_result("SetVolume", kLost);
   dsound::queue_result("SetPan", kFail);
-  EXPECT_EQ(zorv_snd_set_volume(1, 20), kPlatformFailed);
-  EXPECT_EQ(zorv_snd_set_pan(1, 20), kPlatformFailed);
-  EXPECT_EQ(zorv_snd_get_volume(1, &volume), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_set_volume(1, 20), ZORV_SND_PLATFORM_FAILED);
+  EXPECT_EQ(zorv_snd_set_pan(1, 20), ZORV_SND_PLATFORM_FAILED);
+  EXPECT_EQ(zorv_snd_get_volume(1, &volume), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(volume, 70);
   EXPECT_EQ(pan, -30);
-  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), 0);
-  EXPECT_EQ(zorv_snd_get_pan(1, nullptr), 0);
+  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_get_pan(1, nullptr), ZORV_SND_DONE);
 }
 
 TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
@@ -224,32 +220,32 @@ TEST_F(SoundFake, PlayStopsThenPlaysLoopingOnlyForOne) {
   const std::pair<int, int> loops[] = {{1, 1}, {0, 0}, {2, 0}, {-1, 0}};
   for (auto [loop, flags] : loops) {
     journal().clear();
-    EXPECT_EQ(zorv_snd_play(1, loop), 0);
+    EXPECT_EQ(zorv_snd_play(1, loop), ZORV_SND_DONE);
     EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Play(0,0," + std::to_string(flags) + ")"})) << loop;
   }
   dsound::queue_result("Stop", kFail);  // ignored by play
-  EXPECT_EQ(zorv_snd_play(1, 0), 0);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_DONE);
   dsound::queue_result("Play", kLost);
-  EXPECT_EQ(zorv_snd_play(1, 0), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_PLATFORM_FAILED);
   journal().clear();
-  EXPECT_EQ(zorv_snd_stop(1), 0);
+  EXPECT_EQ(zorv_snd_stop(1), ZORV_SND_DONE);
   EXPECT_EQ(journal(), Journal{"b1.Stop()"});
   dsound::queue_result("Stop", kFail);
-  EXPECT_EQ(zorv_snd_stop(1), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_stop(1), ZORV_SND_PLATFORM_FAILED);
 }
 
 TEST_F(SoundFake, UnloadStopsReleasesAndForgetsTheSlot) {
   init();
   ASSERT_EQ(load_good(), 1);
-  ASSERT_EQ(zorv_snd_set_volume(1, 40), 0);
-  ASSERT_EQ(zorv_snd_set_pan(1, 40), 0);
+  ASSERT_EQ(zorv_snd_set_volume(1, 40), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_pan(1, 40), ZORV_SND_DONE);
   journal().clear();
   dsound::queue_result("Stop", kFail);
   dsound::queue_result("Release", kFail);
-  EXPECT_EQ(zorv_snd_unload(1), 0);
+  EXPECT_EQ(zorv_snd_unload(1), ZORV_SND_DONE);
   EXPECT_EQ(journal(), (Journal{"b1.Stop()", "b1.Release()"}));
-  EXPECT_EQ(zorv_snd_unload(1), kNoSound);
-  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), kNoSound);
+  EXPECT_EQ(zorv_snd_unload(1), ZORV_SND_NO_SOUND);
+  EXPECT_EQ(zorv_snd_get_volume(1, nullptr), ZORV_SND_NO_SOUND);
   ASSERT_EQ(load_good(), 1);
   int volume = -1, pan = -1;
   zorv_snd_get_volume(1, &volume);
@@ -263,17 +259,17 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(load_good(), 2);
   ASSERT_EQ(load_good(), 3);
-  ASSERT_EQ(zorv_snd_unload(2), 0);
-  ASSERT_EQ(zorv_snd_set_volume(3, 90), 0);
+  ASSERT_EQ(zorv_snd_unload(2), ZORV_SND_DONE);
+  ASSERT_EQ(zorv_snd_set_volume(3, 90), ZORV_SND_DONE);
   journal().clear();
   zorv_snd_kill();
   EXPECT_EQ(journal(), (Journal{"b1.Release()", "b3.Release()", "device.Release()"}));
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNotInitialised);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), ZORV_SND_NOT_INITIALISED);
   journal().clear();
   zorv_snd_kill();
   EXPECT_TRUE(journal().empty());
   init();
-  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), kNoSound);
+  EXPECT_EQ(zorv_snd_get_volume(3, nullptr), ZORV_SND_NO_SOUND);
   ASSERT_EQ(load_good(), 1);
   ASSERT_EQ(load_good(), 2);
   ASSERT_EQ(load_good(), 3);
@@ -285,21 +281,21 @@ TEST_F(SoundFake, KillReleasesBuffersInSlotOrderThenTheDevice) {
 TEST_F(SoundFake, SecondInitKeepsTheTable) {
   init();
   ASSERT_EQ(load_good(), 1);
-  ASSERT_EQ(zorv_snd_set_pan(1, 12), 0);
-  EXPECT_EQ(zorv_snd_init(nullptr), kAlreadyInitialised);
+  ASSERT_EQ(zorv_snd_set_pan(1, 12), ZORV_SND_DONE);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_ALREADY_INITIALISED);
   int pan = 0;
-  EXPECT_EQ(zorv_snd_get_pan(1, &pan), 0);
+  EXPECT_EQ(zorv_snd_get_pan(1, &pan), ZORV_SND_DONE);
   EXPECT_EQ(pan, 12);
 }
 
 TEST_F(SoundFake, SlotsAreHandedOutLowestFirstAndNeverSlotZero) {
   init();
   for (int expected = 1; expected <= 127; ++expected) ASSERT_EQ(load_good(), expected);
-  EXPECT_EQ(zorv_snd_load("a.wav"), kNoFreeSlot);
+  EXPECT_EQ(zorv_snd_load("a.wav"), ZORV_SND_NO_FREE_SLOT);
   EXPECT_TRUE(journal().empty());  // nothing opened
-  ASSERT_EQ(zorv_snd_unload(2), 0);
+  ASSERT_EQ(zorv_snd_unload(2), ZORV_SND_DONE);
   EXPECT_EQ(load_good(), 2);
-  EXPECT_EQ(zorv_snd_play(0, 0), kNoSound);
+  EXPECT_EQ(zorv_snd_play(0, 0), ZORV_SND_NO_SOUND);
 }
 
 TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
@@ -327,23 +323,26 @@ TEST_F(SoundFake, LoadWalksTheFileThenFillsOneBuffer) {
   EXPECT_EQ(dsound::last_description().dwSize, sizeof(winplat::DSBUFFERDESC));
   auto bytes = dsound::contents(1);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
-  EXPECT_EQ(watched_live, 1) << "the sample block is kept for the next load";
+  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(watched_live, 0) << "the sample block is held past its load";
   EXPECT_EQ(mmio::open_files(), 0);
 }
 
-// Loads of like sizes share one block; kill gives it back (checked in TearDown).
-TEST_F(SoundFake, LoadsShareOneSampleBlock) {
+// Each load reads into a block of its own and gives it back before it returns.
+TEST_F(SoundFake, EachLoadGivesItsSampleBlockBack) {
   init();
   EXPECT_EQ(load_good(), 1);
+  EXPECT_EQ(watched_live, 0);
   EXPECT_EQ(load_good(), 2);
-  EXPECT_EQ(watched_made, 1);
+  EXPECT_EQ(watched_made, 2);
+  EXPECT_EQ(watched_live, 0);
   EXPECT_EQ(dsound::contents(2), dsound::contents(1));
 }
 
-// One large file does not stay held until kill.
-TEST_F(SoundFake, ASampleBlockPastTheLimitIsGivenBackAfterItsLoad) {
+// A large file (past the 32 MiB a block was once kept up to) goes back the same way.
+TEST_F(SoundFake, ALargeSampleBlockIsGivenBackAfterItsLoad) {
   init();
-  const std::string large(zorv::KeptBlock::kLimit + 2, '\x5A');
+  const std::string large((size_t{32} << 20) + 2, '\x5A');
   watched_size = large.size();
   script_wave(kFormat, large);
   EXPECT_EQ(zorv_snd_load("a.wav"), 1);
@@ -368,7 +367,7 @@ TEST_F(SoundFake, EmptyDataReachesTheBufferCreation) {
   script_wave(kFormat, "");
   watched_size = 1;
   dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
-  EXPECT_EQ(zorv_snd_load("a.wav"), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_load("a.wav"), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(tail(8), (Journal{"mmioRead(0)", "mmioClose(0)", kCreate + "flags=0xea,bytes=0,reserved=0,null)"}));
 }
 
@@ -386,32 +385,41 @@ class LoadFailure : public SoundFake, public ::testing::WithParamInterface<Failu
 std::string format_with_tag(unsigned tag) { return wavetest::format16(tag, 1, 22050, 16) + wavetest::u16(0); }
 
 const Failure kFailures[] = {
-    {"open_refused", [] { mmio::queue_result("mmioOpenA", 0); }, -201, {"mmioOpenA(a.wav,null,0x10000)"}},
-    {"no_wave_form", [] { mmio::queue_result("mmioDescend", 265); }, -203, {"mmioClose(0)"}},
+    {"open_refused",
+     [] { mmio::queue_result("mmioOpenA", 0); },
+     ZORV_SND_CANNOT_OPEN,
+     {"mmioOpenA(a.wav,null,0x10000)"}},
+    {"no_wave_form", [] { mmio::queue_result("mmioDescend", 265); }, ZORV_SND_NOT_PCM_WAVE, {"mmioClose(0)"}},
     {"no_format_chunk",
      [] {
        mmio::queue_result("mmioDescend", 0);
        mmio::queue_result("mmioDescend", 265);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioDescend(ckid=fmt ,size=0,type=0,offset=0,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
-    {"short_format", [] { mmio::queue_read(kFormat.substr(0, 16)); }, -202, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_2", [] { mmio::queue_read(format_with_tag(2)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_3", [] { mmio::queue_read(format_with_tag(3)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
-    {"tag_fffe", [] { mmio::queue_read(format_with_tag(0xFFFE)); }, -203, {"mmioRead(18)", "mmioClose(0)"}},
+    {"short_format",
+     [] { mmio::queue_read(kFormat.substr(0, 16)); },
+     ZORV_SND_CANNOT_READ,
+     {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_2", [] { mmio::queue_read(format_with_tag(2)); }, ZORV_SND_NOT_PCM_WAVE, {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_3", [] { mmio::queue_read(format_with_tag(3)); }, ZORV_SND_NOT_PCM_WAVE, {"mmioRead(18)", "mmioClose(0)"}},
+    {"tag_fffe",
+     [] { mmio::queue_read(format_with_tag(0xFFFE)); },
+     ZORV_SND_NOT_PCM_WAVE,
+     {"mmioRead(18)", "mmioClose(0)"}},
     {"ascend_fails",
      [] {
        mmio::queue_read(kFormat);
        mmio::queue_result("mmioAscend", 262);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioAscend(0)", "mmioClose(0)"}},
     {"no_data_chunk",
      [] {
        mmio::queue_read(kFormat);
        for (long r : {0L, 0L, 265L}) mmio::queue_result("mmioDescend", r);
      },
-     -203,
+     ZORV_SND_NOT_PCM_WAVE,
      {"mmioDescend(ckid=data,size=16,type=0,offset=12,flags=0,parent=RIFF,0x10)", "mmioClose(0)"}},
     // A file shorter than its data chunk declares: refused before the block is
     // asked for (the refused size would answer -204).
@@ -422,7 +430,7 @@ const Failure kFailures[] = {
        mmio::set_file_size(44);
        refused_size = 0xFFFFFFF0u;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"data_one_byte_past_file_end",
      [] {
@@ -430,7 +438,7 @@ const Failure kFailures[] = {
        mmio::set_file_size(12 + kDataSize - 1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"seek_to_end_fails",
      [] {
@@ -438,7 +446,7 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioSeek", -1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioClose(0)"}},
     {"seek_back_fails",
      [] {
@@ -447,14 +455,14 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioSeek", -1);
        refused_size = kDataSize;
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"no_memory",
      [] {
        SoundFake::script_wave();
        refused_size = kDataSize;
      },
-     -204,
+     ZORV_SND_NO_MEMORY,
      {"mmioSeek(0,2)", "mmioSeek(12,0)", "mmioClose(0)"}},
     {"short_data",
      [] {
@@ -462,21 +470,21 @@ const Failure kFailures[] = {
        mmio::queue_result("mmioRead", 18);
        mmio::queue_result("mmioRead", 5);
      },
-     -202,
+     ZORV_SND_CANNOT_READ,
      {"mmioRead(6)", "mmioClose(0)"}},
     {"create_refused",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("CreateSoundBuffer", winplat::DSERR_INVALIDPARAM);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"mmioClose(0)", kCreate + "flags=0xea,bytes=6,reserved=0,null)"}},
     {"lock_fails_without_restore",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("Lock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Release()"}},
     {"lock_lost_twice",
      [] {
@@ -484,7 +492,7 @@ const Failure kFailures[] = {
        dsound::queue_result("Lock", kLost);
        dsound::queue_result("Lock", kLost);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Restore()", "b1.Lock(0,6,0)", "b1.Release()"}},
     {"lock_lost_then_refused",
      [] {
@@ -493,14 +501,14 @@ const Failure kFailures[] = {
        dsound::queue_result("Restore", kFail);  // ignored
        dsound::queue_result("Lock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Restore()", "b1.Lock(0,6,0)", "b1.Release()"}},
     {"unlock_fails",
      [] {
        SoundFake::script_wave();
        dsound::queue_result("Unlock", kFail);
      },
-     -101,
+     ZORV_SND_PLATFORM_FAILED,
      {"b1.Lock(0,6,0)", "b1.Unlock(start,6,null,0)", "b1.Release()"}},
 };
 
@@ -511,9 +519,9 @@ TEST_P(LoadFailure, LeavesTheTableAsItWas) {
   EXPECT_EQ(zorv_snd_load("a.wav"), f.code);
   EXPECT_EQ(tail(journal().size() - std::min(journal().size(), f.ending.size())), f.ending);
   EXPECT_EQ(mmio::open_files(), 0) << "file left open";
-  EXPECT_LE(watched_live, 1) << "more than the kept sample block held";
+  EXPECT_EQ(watched_live, 0) << "the sample block is held past the failed load";
   EXPECT_EQ(dsound::live_buffers(), 0) << "buffer not released";
-  EXPECT_EQ(zorv_snd_play(1, 0), kNoSound) << "slot not empty";
+  EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND) << "slot not empty";
   refused_size = 0;
   mmio::reset();
   EXPECT_EQ(load_good(), 1);
@@ -524,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, LoadFailure, ::testing::ValuesIn(kFailures),
 
 TEST_F(SoundFake, NullNameIsRefusedWithoutOpening) {
   init();
-  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_CANNOT_OPEN);
   EXPECT_TRUE(journal().empty());
 }
 

@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 
 class SdlOutput : public ::testing::Test {
@@ -25,8 +22,8 @@ class SdlOutput : public ::testing::Test {
   void play_for(int volume, int ms) {
     int h = zorv_snd_load(dir.write("tone.wav", tone(kPeriodsPer100ms)).c_str());
     ASSERT_GT(h, 0);
-    ASSERT_EQ(zorv_snd_set_volume(h, volume), 0);
-    ASSERT_EQ(zorv_snd_play(h, 1), 0);
+    ASSERT_EQ(zorv_snd_set_volume(h, volume), ZORV_SND_DONE);
+    ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     zorv_snd_kill();
   }
@@ -37,7 +34,7 @@ class SdlOutput : public ::testing::Test {
 
 TEST_F(SdlOutput, PlaysTheToneAtItsLevel) {
   setenv("ZORV_AUDIO", "sdl", 1);
-  ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   play_for(100, 150);
   Played played = Played::from(read_file(output));
   auto bursts = played.bursts();
@@ -49,7 +46,7 @@ TEST_F(SdlOutput, PlaysTheToneAtItsLevel) {
 
 TEST_F(SdlOutput, VolumeFiftyIsFifteenDecibelsDown) {
   setenv("ZORV_AUDIO", "sdl", 1);
-  ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   play_for(50, 150);
   Played played = Played::from(read_file(output));
   auto bursts = played.bursts();
@@ -59,7 +56,7 @@ TEST_F(SdlOutput, VolumeFiftyIsFifteenDecibelsDown) {
 
 TEST_F(SdlOutput, AutoTakesSdlWhenADeviceOpens) {
   setenv("ZORV_AUDIO", "auto", 1);
-  ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   play_for(100, 100);
   EXPECT_FALSE(Played::from(read_file(output)).bursts().empty());
 }
@@ -67,10 +64,10 @@ TEST_F(SdlOutput, AutoTakesSdlWhenADeviceOpens) {
 TEST_F(SdlOutput, WithoutADeviceAutoRunsSilentAndSdlFails) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   setenv("ZORV_AUDIO", "auto", 1);
-  EXPECT_EQ(zorv_snd_init(nullptr), 0);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   play_for(100, 30);
   setenv("ZORV_AUDIO", "sdl", 1);
-  EXPECT_EQ(zorv_snd_init(nullptr), kPlatformFailed);
+  EXPECT_EQ(zorv_snd_init(nullptr), ZORV_SND_PLATFORM_FAILED);
   EXPECT_EQ(read_file(output), "");
 }
 

@@ -10,12 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "status.h"
 #include "wave_file.h"
 
 namespace {
-
-using namespace zorv::sound_status;
 using namespace wavetest;
 using zorvfake::dsound::contents;
 using zorvfake::dsound::last_description;
@@ -38,27 +35,29 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 const Case kCases[] = {
     {"plain", riff("WAVE", kFmt + kData), 1, 0x6164},  // "da" of the next header
     {"format_of_18", riff("WAVE", kFmt18 + kData), 1, 0},
-    {"ends_after_format", riff("WAVE", kFmt), -202},
+    {"ends_after_format", riff("WAVE", kFmt), ZORV_SND_CANNOT_READ},
     {"odd_junk_and_list_around_format", riff("WAVE", chunk("JUNK", "abc") + kFmt + chunk("LIST", "INFOx") + kData), 1,
      0x494c},  // "LI"
     {"odd_format_chunk_with_pad", riff("WAVE", chunk("fmt ", pcm(1, 22050, 16) + "\x07") + kData), 1, 0x07},
-    {"data_before_format", riff("WAVE", kData + kFmt18), -203},
+    {"data_before_format", riff("WAVE", kData + kFmt18), ZORV_SND_NOT_PCM_WAVE},
     {"avi_form_first", riff("AVI ", chunk("avih", "1234")) + riff("WAVE", kFmt + kData), 1, 0x6164},
     {"list_at_top_first", chunk("LIST", "INFO") + riff("WAVE", kFmt + kData), 1, 0x6164},
-    {"avi_only", riff("AVI ", kFmt + kData), -203},
-    {"tag_2", riff("WAVE", chunk("fmt ", format16(2, 1, 22050, 4)) + kData), -203},
-    {"tag_3", riff("WAVE", chunk("fmt ", format16(3, 1, 22050, 32)) + kData), -203},
+    {"avi_only", riff("AVI ", kFmt + kData), ZORV_SND_NOT_PCM_WAVE},
+    {"tag_2", riff("WAVE", chunk("fmt ", format16(2, 1, 22050, 4)) + kData), ZORV_SND_NOT_PCM_WAVE},
+    {"tag_3", riff("WAVE", chunk("fmt ", format16(3, 1, 22050, 32)) + kData), ZORV_SND_NOT_PCM_WAVE},
     {"tag_fffe", riff("WAVE", chunk("fmt ", format16(0xFFFE, 1, 22050, 16) + u16(22) + std::string(22, '\0')) + kData),
-     -203},
-    {"data_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 1000, kSamples)), -202},
-    {"data_one_byte_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 101, kSamples)), -202},
-    {"data_declaring_4_gib", riff("WAVE", kFmt + chunk_declaring("data", 0xFFFFFFF0u, kSamples)), -202},
-    {"data_past_form_end", chunk("RIFF", "WAVE" + kFmt) + kData, -203},
+     ZORV_SND_NOT_PCM_WAVE},
+    {"data_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 1000, kSamples)), ZORV_SND_CANNOT_READ},
+    {"data_one_byte_longer_than_file", riff("WAVE", kFmt + chunk_declaring("data", 101, kSamples)),
+     ZORV_SND_CANNOT_READ},
+    {"data_declaring_4_gib", riff("WAVE", kFmt + chunk_declaring("data", 0xFFFFFFF0u, kSamples)), ZORV_SND_CANNOT_READ},
+    {"data_past_form_end", chunk("RIFF", "WAVE" + kFmt) + kData, ZORV_SND_NOT_PCM_WAVE},
     {"form_size_past_file", chunk_declaring("RIFF", 0xFFFFFFF0u, "WAVE" + kFmt + kData), 1, 0x6164},
-    {"huge_chunk_before_format", riff("WAVE", chunk_declaring("JUNK", 0xFFFFFFF0u, "") + kFmt + kData), -203},
-    {"no_format", riff("WAVE", kData), -203},
-    {"not_riff", "0123456789", -203},
-    {"empty_file", "", -203},
+    {"huge_chunk_before_format", riff("WAVE", chunk_declaring("JUNK", 0xFFFFFFF0u, "") + kFmt + kData),
+     ZORV_SND_NOT_PCM_WAVE},
+    {"no_format", riff("WAVE", kData), ZORV_SND_NOT_PCM_WAVE},
+    {"not_riff", "0123456789", ZORV_SND_NOT_PCM_WAVE},
+    {"empty_file", "", ZORV_SND_NOT_PCM_WAVE},
     {"stereo_8_bit", riff("WAVE", chunk("fmt ", pcm(2, 11025, 8) + u16(0)) + kData), 1, 0},
 };
 
@@ -66,7 +65,7 @@ class WaveLoader : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     zorvfake::dsound::reset();
-    ASSERT_EQ(zorv_snd_init(nullptr), 0);
+    ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   }
   void TearDown() override {
     zorv_snd_kill();
@@ -85,7 +84,7 @@ TEST_P(WaveLoader, LoadsOrRefusesWithItsCode) {
     auto bytes = contents(1);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), kSamples);
   } else {
-    EXPECT_EQ(zorv_snd_play(1, 0), kNoSound);  // the slot stayed empty
+    EXPECT_EQ(zorv_snd_play(1, 0), ZORV_SND_NO_SOUND);  // the slot stayed empty
   }
 }
 
@@ -95,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Files, WaveLoader, ::testing::ValuesIn(kCases),
 class WaveLoaderFiles : public WaveLoader {};
 
 TEST_F(WaveLoaderFiles, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(""), kCannotOpen);
-  EXPECT_EQ(zorv_snd_load(nullptr), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(dir.file("missing.wav").c_str()), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(dir.file("").c_str()), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(""), ZORV_SND_CANNOT_OPEN);
+  EXPECT_EQ(zorv_snd_load(nullptr), ZORV_SND_CANNOT_OPEN);
   // A named pipe with no writer: refused at once, not waited on.
   std::string pipe = dir.file("pipe.wav");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_EQ(zorv_snd_load(pipe.c_str()), kCannotOpen);
+  EXPECT_EQ(zorv_snd_load(pipe.c_str()), ZORV_SND_CANNOT_OPEN);
 }
 
 // The read system calls the process has made so far; -1 where the kernel does not count them.
@@ -123,7 +122,7 @@ TEST_F(WaveLoaderFiles, EmptyChunksAreSkippedInsideTheBuffer) {
   ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
   long before = read_calls();
   if (before < 0) GTEST_SKIP() << "no read count in /proc/self/io";
-  EXPECT_EQ(zorv_snd_load(path.c_str()), -203);
+  EXPECT_EQ(zorv_snd_load(path.c_str()), ZORV_SND_NOT_PCM_WAVE);
   // One read per 8 KiB of the file, and a few for the count itself.
   EXPECT_LE(read_calls() - before, kSize / 8192 + 16);
 }
@@ -160,8 +159,8 @@ TEST_F(WaveLoaderFiles, FilesWrittenBySox) {
   const Sox files[] = {
       {"-r 22050 -c 1 -b 16", false, 1, 1, 22050, 16},
       {"-r 11025 -c 2 -e unsigned-integer -b 8", false, 1, 2, 11025, 8},
-      {"-r 44100 -c 1 -b 24", false, -203, 0, 0, 0},
-      {"-r 44100 -c 6 -b 16", false, -203, 0, 0, 0},
+      {"-r 44100 -c 1 -b 24", false, ZORV_SND_NOT_PCM_WAVE, 0, 0, 0},
+      {"-r 44100 -c 6 -b 16", false, ZORV_SND_NOT_PCM_WAVE, 0, 0, 0},
       {"-r 44100 -c 1 -b 24", true, 1, 1, 44100, 24},
       {"-r 48000 -c 6 -b 16", true, 1, 6, 48000, 16},
   };

@@ -13,11 +13,8 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "status.h"
 
 namespace {
-
-namespace st = zorv::graph_status;
 
 // Odd sizes: the screenshot's rows carry filler, and most pictures are clipped.
 constexpr int kWidth = 61, kHeight = 37;
@@ -42,6 +39,7 @@ Decoded decode(const uint8_t* data, size_t size) {
   d.width = fuzz::i32(data + 18);
   d.height = fuzz::i32(data + 22);
   if (d.width <= 0 || d.height == 0) return d;
+  if (fuzz::u32(data + 30) != 0) return d;  // compressed: load_image reads no codes as rows
   const unsigned __int128 rows = d.height < 0 ? -static_cast<int64_t>(d.height) : d.height;
   const unsigned __int128 bytes = bits / 8, width = static_cast<uint32_t>(d.width);
   const unsigned __int128 stride = (bytes * width + 3) / 4 * 4;
@@ -105,11 +103,11 @@ void check_shown(int handle, int depth, const Decoded& d, const uint8_t* data) {
   const int sy = static_cast<int>(static_cast<int64_t>(data[7] >> 4) * (d.rows - h) / 15);
   const uint32_t first = d.at(sx, sy);
   const int key = (data[6] & 1) ? zorv_graph_mapRGB(first >> 16, first >> 8 & 0xFF, first & 0xFF) : -1;
-  FUZZ_CHECK(zorv_graph_blit(handle, sx, sy, w, h, 0, 0, key) == st::kDone);
+  FUZZ_CHECK(zorv_graph_blit(handle, sx, sy, w, h, 0, 0, key) == ZORV_GRAPH_DONE);
   FUZZ_CHECK(zorv_graph_flip() == 0);
 
   const std::string shot = fuzz::scratch("shot.bmp");
-  FUZZ_CHECK(zorv_graph_screenshot(shot.c_str()) == st::kDone);
+  FUZZ_CHECK(zorv_graph_screenshot(shot.c_str()) == ZORV_GRAPH_DONE);
   const std::vector<uint8_t> f = fuzz::read_file(shot);
   const size_t stride = (3 * kWidth + 3) / 4 * 4;
   FUZZ_CHECK(f.size() == 54 + stride * kHeight);
@@ -132,23 +130,23 @@ void check_shown(int handle, int depth, const Decoded& d, const uint8_t* data) {
 }
 
 void check_load_image(const std::string& path, int depth, const Decoded& d, const uint8_t* data) {
-  FUZZ_CHECK(zorv_graph_set_mode(kWidth, kHeight, depth) == st::kDone);
+  FUZZ_CHECK(zorv_graph_set_mode(kWidth, kHeight, depth) == ZORV_GRAPH_DONE);
   int width = kUntouched, height = kUntouched;
   const int handle = zorv_graph_load_image(path.c_str(), &width, &height);
   if (!d.loadable) {
-    FUZZ_CHECK(handle == st::kUnreadableBitmap);
+    FUZZ_CHECK(handle == ZORV_GRAPH_UNREADABLE_BITMAP);
     FUZZ_CHECK(width == kUntouched && height == kUntouched);
     return;
   }
   FUZZ_CHECK(width == d.width && height == d.rows);
   if (depth == 8) {
-    FUZZ_CHECK(handle == st::kNoConversion);
+    FUZZ_CHECK(handle == ZORV_GRAPH_NO_CONVERSION);
     return;
   }
   // A surface over 2 GiB is refused by the stand-in.
   const uint64_t pitch = (static_cast<uint64_t>(d.width) * (depth / 8) + 7) / 8 * 8;
   if (pitch * static_cast<uint64_t>(d.rows) > 0x7FFFFFFFu) {
-    FUZZ_CHECK(handle == st::kSurfaceFailed);
+    FUZZ_CHECK(handle == ZORV_GRAPH_SURFACE_FAILED);
     return;
   }
   FUZZ_CHECK(handle >= 1 && handle <= 511);
@@ -170,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Decoded d = decode(data, size);
   check_load_bitmap(path, data, size, d);
 
-  FUZZ_CHECK(zorv_graph_init(&window_token) == st::kDone);
+  FUZZ_CHECK(zorv_graph_init(&window_token) == ZORV_GRAPH_DONE);
   for (int depth : {8, 16, 24, 32}) check_load_image(path, depth, d, data);
   zorv_graph_kill();
   return 0;

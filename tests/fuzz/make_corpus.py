@@ -58,6 +58,8 @@ def bmp_seeds():
     yield "rows_cut_short", bmp(6, 6)[:90]
     yield "bit_count_32", bmp(2, 2)[:28] + struct.pack("<H", 32) + bmp(2, 2)[30:]
     yield "huge_sides", bmp(2, 2)[:18] + struct.pack("<ii", 0x7FFFFFFF, -0x80000000) + bmp(2, 2)[26:]
+    # An 8-bit file marked RLE8: its bytes would pass as rows, but load_image refuses the compression.
+    yield "8bit_rle8_marked", bmp(4, 2, bits=8)[:30] + struct.pack("<I", 1) + bmp(4, 2, bits=8)[34:]
 
 
 def chunk(cid, body, size=None):

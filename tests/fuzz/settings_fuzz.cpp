@@ -22,11 +22,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "status.h"
 
 namespace {
-
-namespace st = zorv::core_status;
 
 constexpr int kMaxRecords = 32;
 constexpr int kSetsAside = 0xA5;  // fills a buffer before a get, to see what the get wrote
@@ -120,9 +117,9 @@ void check_set(Model& m, const Record& r, int bad) {
   if (bad == 7) name = nullptr;
   const int result = zorv_set_config(r.application.c_str(), name, r.data.data(), size, selector);
   if (bad >= 4 || 9 + r.application.size() > 255) {
-    FUZZ_CHECK(result == st::kBadArgument);
+    FUZZ_CHECK(result == ZORV_CORE_BAD_ARGUMENT);
   } else {
-    FUZZ_CHECK(result == st::kDone);
+    FUZZ_CHECK(result == ZORV_CORE_DONE);
     m.set(r.application, r.name, type, r.data);
   }
 }
@@ -147,17 +144,17 @@ void check_get(Model& m, const Record& r, int bad) {
   std::vector<char> buffer((size > 0 && size <= 255 ? size : 0) + 1, static_cast<char>(kSetsAside));
   const int result = zorv_get_config(application.c_str(), name_arg, buffer.data(), size, selector);
   if (bad >= 4 || 9 + r.application.size() > 255) {
-    FUZZ_CHECK(result == st::kBadArgument);
+    FUZZ_CHECK(result == ZORV_CORE_BAD_ARGUMENT);
     return;
   }
   if (v && v->bytes.size() > static_cast<size_t>(size)) error = 234;  // ERROR_MORE_DATA
   if (!v || error == 234) {
-    FUZZ_CHECK(result == st::kRegistryFailure);
+    FUZZ_CHECK(result == ZORV_CORE_STORE_REFUSED);
     m.last_error = error;
     for (char c : buffer) FUZZ_CHECK(c == static_cast<char>(kSetsAside));
     return;
   }
-  FUZZ_CHECK(result == st::kDone);
+  FUZZ_CHECK(result == ZORV_CORE_DONE);
   const size_t length = v->bytes.size();
   FUZZ_CHECK(std::memcmp(buffer.data(), v->bytes.data(), length) == 0);
   size_t i = length;

@@ -14,11 +14,8 @@
 
 #include "fuzz_support.h"
 #include "mixer.h"
-#include "status.h"
 
 namespace {
-
-namespace st = zorv::sound_status;
 
 constexpr int kNoVerdict = 1000;
 
@@ -43,18 +40,18 @@ int expected_result(const uint8_t* data, size_t size) {
     const uint64_t body = pos + 8;
     if (fmt_at == 0 && is_id(data + pos, "fmt ")) {
       // The loader reads 18 bytes of format, past the chunk's end if need be.
-      if (body + 18 > size) return st::kCannotRead;
-      if (fuzz::u16(data + body) != 1) return st::kNotPcmWave;
+      if (body + 18 > size) return ZORV_SND_CANNOT_READ;
+      if (fuzz::u16(data + body) != 1) return ZORV_SND_NOT_PCM_WAVE;
       fmt_at = body;
     } else if (fmt_at != 0 && is_id(data + pos, "data")) {
-      if (body + chunk > size) return st::kCannotRead;
-      return format_accepted(data + fmt_at, chunk) ? 1 : st::kPlatformFailed;
+      if (body + chunk > size) return ZORV_SND_CANNOT_READ;
+      return format_accepted(data + fmt_at, chunk) ? 1 : ZORV_SND_PLATFORM_FAILED;
     }
     const uint64_t next = body + chunk + (chunk & 1);
     if (next > end) return kNoVerdict;  // a chunk running past its form: left to the platform
     pos = next;
   }
-  return st::kNotPcmWave;  // no format, or no data after it
+  return ZORV_SND_NOT_PCM_WAVE;  // no format, or no data after it
 }
 
 // Mixes 10 ms of every playing sound on this thread, as the mixer's own thread does.
@@ -70,7 +67,7 @@ void mix_a_period() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zorvtest::set_env("ZORV_AUDIO", "null");
-  FUZZ_CHECK(zorv_snd_init(nullptr) == st::kDone);
+  FUZZ_CHECK(zorv_snd_init(nullptr) == ZORV_SND_DONE);
   return 0;
 }
 
@@ -80,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int want = expected_result(data, size);
   const int handle = zorv_snd_load(path.c_str());
   if (want == kNoVerdict) {
-    FUZZ_CHECK(handle == 1 || handle == st::kPlatformFailed || handle == st::kCannotRead || handle == st::kNotPcmWave ||
-               handle == st::kNoMemory);
+    FUZZ_CHECK(handle == 1 || handle == ZORV_SND_PLATFORM_FAILED || handle == ZORV_SND_CANNOT_READ ||
+               handle == ZORV_SND_NOT_PCM_WAVE || handle == ZORV_SND_NO_MEMORY);
   } else {
     if (handle != want) std::fprintf(stderr, "load gave %d, want %d\n", handle, want);
     FUZZ_CHECK(handle == want);
@@ -91,18 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last bytes of the input pick the volume and the pan.
   const int volume = size ? data[size - 1] % 101 : 50;
   const int pan = size > 1 ? data[size - 2] % 201 - 100 : 0;
-  FUZZ_CHECK(zorv_snd_play(handle, 1) == st::kDone);
-  FUZZ_CHECK(zorv_snd_set_volume(handle, volume) == st::kDone);
-  FUZZ_CHECK(zorv_snd_set_pan(handle, pan) == st::kDone);
-  FUZZ_CHECK(zorv_snd_set_volume(handle, 101) == st::kBadVolume);
-  FUZZ_CHECK(zorv_snd_set_pan(handle, -101) == st::kBadPan);
+  FUZZ_CHECK(zorv_snd_play(handle, 1) == ZORV_SND_DONE);
+  FUZZ_CHECK(zorv_snd_set_volume(handle, volume) == ZORV_SND_DONE);
+  FUZZ_CHECK(zorv_snd_set_pan(handle, pan) == ZORV_SND_DONE);
+  FUZZ_CHECK(zorv_snd_set_volume(handle, 101) == ZORV_SND_BAD_VOLUME);
+  FUZZ_CHECK(zorv_snd_set_pan(handle, -101) == ZORV_SND_BAD_PAN);
   int got_volume = -1, got_pan = -1000;
-  FUZZ_CHECK(zorv_snd_get_volume(handle, &got_volume) == st::kDone && got_volume == volume);
-  FUZZ_CHECK(zorv_snd_get_pan(handle, &got_pan) == st::kDone && got_pan == pan);
+  FUZZ_CHECK(zorv_snd_get_volume(handle, &got_volume) == ZORV_SND_DONE && got_volume == volume);
+  FUZZ_CHECK(zorv_snd_get_pan(handle, &got_pan) == ZORV_SND_DONE && got_pan == pan);
   for (int period = 0; period < 3; ++period) mix_a_period();
-  FUZZ_CHECK(zorv_snd_play(handle, 0) == st::kDone);  // a playing sound only stops looping
+  FUZZ_CHECK(zorv_snd_play(handle, 0) == ZORV_SND_DONE);  // a playing sound only stops looping
   mix_a_period();
-  FUZZ_CHECK(zorv_snd_stop(handle) == st::kDone);
-  FUZZ_CHECK(zorv_snd_unload(handle) == st::kDone);
+  FUZZ_CHECK(zorv_snd_stop(handle) == ZORV_SND_DONE);
+  FUZZ_CHECK(zorv_snd_unload(handle) == ZORV_SND_DONE);
   return 0;
 }

@@ -13,6 +13,13 @@ apt-get update -q
 # A compiler and pkg-config: all the rest must come from the package's Depends.
 apt-get install -y -q --no-install-recommends "$(realpath "$deb")" gcc libc6-dev pkg-config
 libs="zorvcore zorvgraph zorv_snd zorv_net"
+# The ldconfig trigger ran: the loader's cache knows each soname.
+for lib in $libs; do
+  ldconfig -p | grep -q "lib$lib\.so\.[0-9]* " || { echo "deb-consumer: lib$lib not in the loader's cache" >&2; exit 1; }
+done
+for f in copyright changelog.gz THIRD-PARTY.txt html/index.html; do
+  [ -f "/usr/share/doc/zorv/$f" ] || { echo "deb-consumer: no /usr/share/doc/zorv/$f" >&2; exit 1; }
+done
 echo "pkg-config: $(pkg-config --cflags --libs $libs)"
 run=$(mktemp -d)
 # shellcheck disable=SC2046

@@ -40,6 +40,9 @@ done
 for example in "$checkout"/examples/*.c; do
   name=examples/$(basename "$example")
   installed=0 tree=0
+  # The ship runs 30 frames; the others end by themselves.
+  args=()
+  [ "$name" != examples/graphics.c ] || args=(30)
   while IFS= read -r command; do
     [ -n "$command" ] || continue
     program=$(sed -nE 's/.* -o ([^ ]+).*/\1/p' <<<"$command")
@@ -57,7 +60,7 @@ for example in "$checkout"/examples/*.c; do
       run=(env -u LD_LIBRARY_PATH)
     fi
     [ -x "$program" ] || fail "the command made no program $program"
-    "${run[@]}" ZORV_VIDEO=headless ZORV_AUDIO=null XDG_CONFIG_HOME="$work/config" "./$program" 30 >out.txt 2>&1 ||
+    "${run[@]}" ZORV_VIDEO=headless ZORV_AUDIO=null XDG_CONFIG_HOME="$work/config" "./$program" "${args[@]}" >out.txt 2>&1 ||
       fail "./$program exited with $?: $(cat out.txt)"
     cat out.txt
   done < <(grep -E "^cc $name " <<<"$commands")

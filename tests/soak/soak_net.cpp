@@ -26,7 +26,7 @@ const bool watched = soak::install_watchdog();
 
 class SoakNet : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(zorv_net_init(), 42); }
+  void SetUp() override { ASSERT_EQ(zorv_net_init(), ZORV_NET_STARTED); }
   void TearDown() override {
     EXPECT_EQ(zorv_avail_socket(), 1) << "every handle was given back";
     EXPECT_EQ(zorv_net_kill(), 0);
@@ -115,7 +115,7 @@ TEST_F(SoakNet, HandleTableFillsAndEmptiesWhileAnotherThreadClosesHandles) {
       for (int h : parked) {
         if (!books.unpark(h, t)) continue;  // the closer took it
         books.release(h);
-        if (zorv_disconnect(h) != 0) return fail("disconnect " + std::to_string(h));
+        if (zorv_disconnect(h) != ZORV_NET_DONE) return fail("disconnect " + std::to_string(h));
       }
       rounds++;
     }
@@ -131,13 +131,13 @@ TEST_F(SoakNet, HandleTableFillsAndEmptiesWhileAnotherThreadClosesHandles) {
       if (books.steal(h)) {
         // Out of the books first: once closed, the library may hand it to anyone.
         books.release(h);
-        if (zorv_disconnect(h) != 0) fail("closer's disconnect " + std::to_string(h));
+        if (zorv_disconnect(h) != ZORV_NET_DONE) fail("closer's disconnect " + std::to_string(h));
         stolen++;
         // Now and then only, so that the table still fills.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
       for (int bad : {0, -1, 1024})
-        if (zorv_disconnect(bad) != -1) fail("disconnect of " + std::to_string(bad));
+        if (zorv_disconnect(bad) != ZORV_NET_BAD_ARGUMENT) fail("disconnect of " + std::to_string(bad));
     }
   });
   std::vector<std::thread> workers;
@@ -234,10 +234,10 @@ TEST_F(SoakNet, LongTransferOverManyNonBlockingConnectionsArrivesByteForByte) {
               static_cast<unsigned long long>(total >> 20), kPairs, static_cast<unsigned long long>(waits),
               static_cast<unsigned long long>(would_block));
   for (auto& p : pairs) {
-    EXPECT_EQ(zorv_disconnect(p.client), 0);
-    EXPECT_EQ(zorv_disconnect(p.server), 0);
+    EXPECT_EQ(zorv_disconnect(p.client), ZORV_NET_DONE);
+    EXPECT_EQ(zorv_disconnect(p.server), ZORV_NET_DONE);
   }
-  EXPECT_EQ(zorv_disconnect(listener), 0);
+  EXPECT_EQ(zorv_disconnect(listener), ZORV_NET_DONE);
 }
 
 // A plain socket connected to the library's listener: the far peer the test controls.
@@ -384,7 +384,7 @@ TEST_F(SoakNet, PeersThatResetVanishOrHalfCloseEndCleanly) {
       }
       if (last >= 0) return fail(std::string(peer.name) + ": sends to a gone peer still succeed");
       ends[kind]++;
-      if (zorv_disconnect(h) != 0) return fail("disconnect");
+      if (zorv_disconnect(h) != ZORV_NET_DONE) return fail("disconnect");
     }
   };
   std::vector<std::thread> threads;
@@ -393,7 +393,7 @@ TEST_F(SoakNet, PeersThatResetVanishOrHalfCloseEndCleanly) {
   EXPECT_EQ(failures.load(), 0) << first_failure;
   for (int k = 0; k < 3; ++k) EXPECT_GT(ends[k].load(), 0) << kPeerEnds[k].name;
   std::printf("ended: %ld reset, %ld half-closed, %ld vanished\n", ends[0].load(), ends[1].load(), ends[2].load());
-  EXPECT_EQ(zorv_disconnect(listener), 0);
+  EXPECT_EQ(zorv_disconnect(listener), ZORV_NET_DONE);
 }
 
 }  // namespace

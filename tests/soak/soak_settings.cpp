@@ -40,7 +40,8 @@ std::string read_key(int k, int* status) {
   for (;;)
     for (int k = 0; k < kKeys; ++k) {
       std::string v = value_of(generation, k);
-      if (zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1) != 0)
+      if (zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1) !=
+          ZORV_CORE_DONE)
         _exit(2);
     }
 }
@@ -48,7 +49,8 @@ std::string read_key(int k, int* status) {
 TEST(SoakSettings, KilledWritersLeaveEveryKeyOldOrNew) {
   for (int k = 0; k < kKeys; ++k) {
     std::string v = value_of(0, k);
-    ASSERT_EQ(zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1), 0);
+    ASSERT_EQ(zorv_set_config(kApplication, key_name(k).c_str(), v.c_str(), static_cast<int>(v.size()) + 1, 1),
+              ZORV_CORE_DONE);
   }
   std::vector<int> generation(kKeys, 0);  // what each key held before the current writer
   std::mt19937 random(5);
@@ -82,7 +84,7 @@ TEST(SoakSettings, KilledWritersLeaveEveryKeyOldOrNew) {
     }
   }
   // The store still takes writes after all that.
-  ASSERT_EQ(zorv_set_config(kApplication, "after", "1", 2, 1), 0);
+  ASSERT_EQ(zorv_set_config(kApplication, "after", "1", 2, 1), ZORV_CORE_DONE);
   EXPECT_GT(changed, 0) << "no writer got a value in before its kill";
   std::printf("%d writers killed, %d key changes kept\n", kills, changed);
 }

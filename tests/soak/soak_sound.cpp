@@ -50,13 +50,13 @@ TEST(SoakSound, LoopingSoundsKeepTheOutputInRealTime) {
     files.push_back(dir.write("k" + std::to_string(files.size()) + ".wav", wav(k.channels, k.rate, k.bits, samples)));
   }
   const auto started = soak::Clock::now();
-  ASSERT_EQ(zorv_snd_init(nullptr), 0);
+  ASSERT_EQ(zorv_snd_init(nullptr), ZORV_SND_DONE);
   for (int h = 1; h <= 127; ++h) {
     ASSERT_EQ(zorv_snd_load(files[static_cast<size_t>(h) % files.size()].c_str()), h);
-    ASSERT_EQ(zorv_snd_set_volume(h, 30), 0);
-    ASSERT_EQ(zorv_snd_play(h, 1), 0);
+    ASSERT_EQ(zorv_snd_set_volume(h, 30), ZORV_SND_DONE);
+    ASSERT_EQ(zorv_snd_play(h, 1), ZORV_SND_DONE);
   }
-  EXPECT_EQ(zorv_snd_load(files[0].c_str()), -3) << "a 128th sound";
+  EXPECT_EQ(zorv_snd_load(files[0].c_str()), ZORV_SND_NO_FREE_SLOT) << "a 128th sound";
 
   const auto until = soak::deadline();
   long calls = 0, failed = 0;

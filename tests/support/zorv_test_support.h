@@ -15,6 +15,20 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZORV_SANITIZER_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZORV_SANITIZER_HEAP 1
+#endif
+#ifdef ZORV_SANITIZER_HEAP
+// The sanitizers' runtime has it; g++ installs no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace zorvtest {
 
@@ -34,6 +48,25 @@ constexpr bool kStderrReadable = true;
 #define ZORV_NEEDS_CHILD_PROCESSES() static_cast<void>(0)
 #endif
 constexpr const char* kStderrUnreadable = "a worker's stderr goes to node's console, which GoogleTest cannot capture";
+
+// The bytes the heap has handed out and not had back: glibc's every arena,
+// blocks of their own mapping included, or a sanitizer's allocator when one
+// replaces it; -1 where the heap does not say.
+inline long long heap_bytes_in_use() {
+#ifdef ZORV_SANITIZER_HEAP
+  return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long long>(heap.uordblks + heap.hblkhd);
+#else
+  return -1;
+#endif
+}
+#if defined(ZORV_SANITIZER_HEAP) || defined(__GLIBC__)
+#define ZORV_NEEDS_HEAP_COUNT() static_cast<void>(0)
+#else
+#define ZORV_NEEDS_HEAP_COUNT() GTEST_SKIP() << "counts the heap through glibc's mallinfo2"
+#endif
 
 inline long process_id() {
 #ifdef _WIN32
