@@ -101,6 +101,13 @@ TEST_F(InputTest, AltF4ClosesTheWindowThroughDefWindowProc) {
   key(VK_MENU, false);
 }
 
+// The platform may send a WM_MOUSEMOVE more than once for a place: Windows
+// repeats one when nothing moved, and Wine in its desktop reports a
+// SetCursorPos again when the X server echoes the pointer warp, even after
+// the input that followed, and takes the cursor back there. So a repeated
+// move, at a place the cursor took, may stand anywhere in the sequence, and
+// the cursor ends where the last message put it; every other message comes
+// in order, with its position and the buttons held.
 TEST_F(InputTest, MouseMessagesCarryThePositionAndTheButtonsHeld) {
   ASSERT_TRUE(SetCursorPos(10, 20));
   button(MOUSEEVENTF_LEFTDOWN);
@@ -117,20 +124,39 @@ TEST_F(InputTest, MouseMessagesCarryThePositionAndTheButtonsHeld) {
       {WM_MOUSEMOVE, MK_LBUTTON, 300, 5}, {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 300, 5},
       {WM_LBUTTONUP, MK_RBUTTON, 300, 5}, {WM_RBUTTONUP, 0, 300, 5},
   };
-  const std::vector<MSG> got = input();
-  ASSERT_EQ(got.size(), sizeof kExpected / sizeof kExpected[0]);
+  constexpr size_t kCount = sizeof kExpected / sizeof kExpected[0];
+  // The cursor read with every message up to it taken: none came meanwhile.
+  std::vector<MSG> got = input();
+  POINT cursor{};
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(GetCursorPos(&cursor));
+    const std::vector<MSG> more = input();
+    if (more.empty()) break;
+    got.insert(got.end(), more.begin(), more.end());
+  }
+  ASSERT_TRUE(ScreenToClient(window_, &cursor));
+  size_t next = 0, repeats = 0;
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(got[i].message, kExpected[i].message);
-    EXPECT_EQ(got[i].wParam, kExpected[i].keys);
-    EXPECT_EQ(GET_X_LPARAM(got[i].lParam), kExpected[i].x);
-    EXPECT_EQ(GET_Y_LPARAM(got[i].lParam), kExpected[i].y);
+    const MSG& m = got[i];
+    const int x = GET_X_LPARAM(m.lParam), y = GET_Y_LPARAM(m.lParam);
+    if (next < kCount && m.message == kExpected[next].message && m.wParam == kExpected[next].keys &&
+        x == kExpected[next].x && y == kExpected[next].y) {
+      ++next;
+      continue;
+    }
+    // Not the next one in order: only a repeated move may stand here.
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE)) << "out of order: 0x" << std::hex << m.message;
+    EXPECT_TRUE((x == 10 && y == 20) || (x == 300 && y == 5))
+        << "a move to " << x << "," << y << ", where the cursor never was";
+    EXPECT_EQ(m.wParam & ~static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON), 0u);
+    ++repeats;
   }
-  POINT p{};
-  ASSERT_TRUE(GetCursorPos(&p));
-  ASSERT_TRUE(ScreenToClient(window_, &p));
-  EXPECT_EQ(p.x, 300);
-  EXPECT_EQ(p.y, 5);
+  EXPECT_EQ(next, kCount) << "the messages from message " << next << " on are missing";
+  EXPECT_LE(repeats, 2u) << "more repeated moves than places set";
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(cursor.x, GET_X_LPARAM(got.back().lParam));
+  EXPECT_EQ(cursor.y, GET_Y_LPARAM(got.back().lParam));
 }
 
 // Input goes to the window with the focus: none, and it is not queued.
