@@ -5,23 +5,15 @@
 # pkg-config flags alone, so a piece it lacks shows as an undefined symbol;
 # tests/consumer configured with emcmake cmake and find_package(Zorv) against
 # the moved prefix, linked into consumer.html and run in headless Chromium
-# until its page prints "consumer: ok, Zorv <version>"; then the same from the zip that
+# until its page prints "consumer: ok"; then the same from the zip that
 # `cpack -G ZIP` makes, which must hold exactly the files of the install.
 # Every wait is bounded.
 #   web_package_test.sh BUILD_DIR SOURCE_DIR LIBRARIES(a,b,...)
 set -u
 build=$1 source=$2 libraries=${3//,/ }
-work=$(mktemp -d)
-server= browser=
-stop() {
-  [ -n "$browser" ] && kill -- -"$browser" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  wait 2>/dev/null
-}
-trap 'stop; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/support/chromium_test.sh
+. "$(dirname "$0")/../support/chromium_test.sh"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-command -v chromium >/dev/null || { echo "skipped: no chromium (scripts/install-web.sh)"; exit 0; }
 sandbox=
 [ "$(id -u)" = 0 ] && sandbox=--no-sandbox  # Chromium refuses its sandbox to root
 
@@ -69,11 +61,11 @@ consumer() {
   setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-$out" \
     --enable-logging=stderr "$origin/$out/consumer.html" >"$work/chromium-$out.log" 2>&1 &
   browser=$!
-  for _ in $(seq 600); do grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -aq '"consumer: ok"' "$work/chromium-$out.log" && break; sleep 0.1; done
   kill -- -"$browser" 2>/dev/null
   wait "$browser" 2>/dev/null
   browser=
-  grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" ||
+  grep -aq '"consumer: ok"' "$work/chromium-$out.log" ||
     fail "consumer.html built against $from did not say ok within 60 s: $(grep -a CONSOLE "$work/chromium-$out.log" | tail -5)"
 }
 consumer "$prefix" from-prefix

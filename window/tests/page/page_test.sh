@@ -6,17 +6,9 @@
 #   page_test.sh SITE_DIR SERVE_PY
 set -u
 site=$1 serve=$2
-work=$(mktemp -d)
-server= browser=
-stop() {
-  [ -n "$browser" ] && kill -- -"$browser" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  wait 2>/dev/null
-}
-trap 'stop; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/support/chromium_test.sh
+. "$(dirname "$0")/../../../tests/support/chromium_test.sh"
 
-command -v chromium >/dev/null || { echo "skipped: no chromium (scripts/install-web.sh)"; exit 0; }
 python3 "$serve" "$site" --port 0 --reports "$work/reports" --address-file "$work/address" >"$work/serve.log" 2>&1 &
 server=$!
 for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
