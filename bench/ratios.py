@@ -18,13 +18,17 @@ import sys
 
 # (case pattern, contender, goal on time(contender) / time(zorv), what it says)
 GOALS = [
-    (r"^keyless ", "memcpy", 0.85, ">= 0.85 of memcpy"),
-    (r"^keyed (half-key|mostly opaque) \d+ bit (256x256|640x480)$", "sdl_rle", 1.0, ">= SDL with RLE"),
+    (r"^keyless \d+ bit (256x256|640x480)$", "memcpy", 0.85, ">= 0.85 of memcpy"),
+    (r"^keyless ", "sdl", 1.0, ">= SDL_BlitSurface"),
+    (r"^keyed (half-key|mostly opaque) \d+ bit \d+x\d+$", "sdl_rle", 1.2, ">= 1.2 of SDL with RLE"),
     (r"^keyed half-key \d+ bit 16x16$", "sdl", 1.0, ">= SDL without RLE"),
     (r"^keyed changed ", "base", 1.0, ">= the baseline (no slower than before)"),
     (r"^load ", "sdl", 1.0, ">= SDL_LoadBMP + SDL_ConvertSurfaceFormat"),
-    (r"^load ", "floor", 0.8, ">= 0.8 of the floor (read + one copy)"),
-    (r"^load ", "cleared_floor", None, "reference: the floor with the clearing a new surface needs"),
+    (r"^load ", "floor", None, "reference: the floor (read + one copy)"),
+    (r"^load 1024x1024 onto (16|24|32) bit$", "cleared_floor", 0.85,
+     ">= 0.85 of the floor with the clearing a new surface needs"),
+    (r"^frame ", "sdl", 2.5, ">= 2.5 of SDL's frame"),
+    (r"^frame ", "floor", 1 / 1.2, "within 1.2x of the floor (memcpy of rows and runs)"),
     (r"^screenshot ", "sdl", 1.0, ">= SDL_SaveBMP"),
     (r"^wav load 10 MB$", "floor", 1 / 1.1, "<= 1.1x the floor (read + one copy)"),
 ]

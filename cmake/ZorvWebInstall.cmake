@@ -1,6 +1,6 @@
 # What `cmake --install` puts in a prefix in the browser build, and the zip
 # CPack makes of it (cpack -G ZIP: zorv-<version>-web.zip):
-#   include/<header>                 the public headers, flat
+#   include/<header>                 the public headers, flat, and zorv_status.h
 #   lib/lib<name>.a                  one archive per library holding everything
 #                                    it needs: its code, its stand-in pieces,
 #                                    SQLite, libsamplerate
@@ -97,6 +97,7 @@ function(zorv_web_install_package)
     install(FILES ${out}/${name}.pc DESTINATION ${ZORV_PKGCONFIG_DIR})
   endforeach()
 
+  install(FILES ${PROJECT_SOURCE_DIR}/include/zorv_status.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
   get_property(header_dirs GLOBAL PROPERTY ZORV_WEB_HEADER_DIRS)
   foreach(dir IN LISTS header_dirs)
     install(DIRECTORY ${dir} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

@@ -99,6 +99,9 @@ cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 git clone -q "$root" "$chroot_dir/work/zorv"
 for f in "${with[@]}"; do cp "$f" "$chroot_dir/work/zorv/"; done
 
+# The root a mount point of its own, private, as on a machine: `ip netns exec`
+# (the network fault tests) remounts / and /sys and keeps namespaces under /run.
+mount --bind "$chroot_dir" "$chroot_dir" && mount --make-private "$chroot_dir" && mounted+=("$chroot_dir")
 mount -t proc proc "$chroot_dir/proc" && mounted+=("$chroot_dir/proc")
 mount -t sysfs sysfs "$chroot_dir/sys" && mounted+=("$chroot_dir/sys")
 mount --rbind /dev "$chroot_dir/dev" && mount --make-rslave "$chroot_dir/dev" && mounted+=("$chroot_dir/dev")

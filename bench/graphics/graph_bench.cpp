@@ -25,6 +25,9 @@ struct Graph {
   int (*set_mode)(int, int, int);
   int (*create_virtual)(int, int);
   int (*virblit)(int, int, int, int, int, int, int, int, int);
+  int (*blit)(int, int, int, int, int, int, int, int);
+  int (*flip)();
+  int (*text_out)(int, int, const char*, int);
   int (*setpixel)(int, int, int, int);
   int (*mapRGB)(int, int, int);
   int (*load_image)(const char*, int*, int*);
@@ -33,7 +36,8 @@ struct Graph {
 };
 
 const Graph kLinked = {zorv_graph_init,       zorv_graph_set_mode,   zorv_graph_create_virtual,
-                       zorv_graph_virblit,    zorv_graph_setpixel,   zorv_graph_mapRGB,
+                       zorv_graph_virblit,    zorv_graph_blit,       zorv_graph_flip,
+                       zorv_text_out,         zorv_graph_setpixel,   zorv_graph_mapRGB,
                        zorv_graph_load_image, zorv_graph_screenshot, zorv_graph_kill};
 
 template <class F>
@@ -60,6 +64,9 @@ const Graph* baseline() {
     bind(lib, &g.set_mode, "zorv_graph_set_mode");
     bind(lib, &g.create_virtual, "zorv_graph_create_virtual");
     bind(lib, &g.virblit, "zorv_graph_virblit");
+    bind(lib, &g.blit, "zorv_graph_blit");
+    bind(lib, &g.flip, "zorv_graph_flip");
+    bind(lib, &g.text_out, "zorv_text_out");
     bind(lib, &g.setpixel, "zorv_graph_setpixel");
     bind(lib, &g.mapRGB, "zorv_graph_mapRGB");
     bind(lib, &g.load_image, "zorv_graph_load_image");
@@ -153,6 +160,23 @@ void memcpy_rows(benchmark::State& state, int depth, int w, int h) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * w * h * (depth / 8));
+}
+
+// SDL's keyless copy: no key, blend mode none, the same format on both sides.
+void sdl_keyless(benchmark::State& state, int depth, int w, int h) {
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
+  SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+  // Written, as the library's surfaces are cleared when made: pages never
+  // written all read the one zero page, always in the cache.
+  SDL_FillRect(src, nullptr, SDL_MapRGB(src->format, 10, 200, 30));
+  for (auto _ : state) {
+    SDL_Rect r{0, 0, w, h};
+    benchmark::DoNotOptimize(SDL_BlitSurface(src, nullptr, dst, &r));
+  }
+  state.SetBytesProcessed(state.iterations() * w * h * (depth / 8));
+  SDL_FreeSurface(src);
+  SDL_FreeSurface(dst);
 }
 
 // changed: one pixel of the sprite is written before every copy, as a game
@@ -290,11 +314,157 @@ void screenshot(benchmark::State& state, const Graph* g, int depth, int w, int h
 
 void sdl_savebmp(benchmark::State& state, int depth, int w, int h) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, depth, sdl_format(depth));
+  SDL_FillRect(s, nullptr, 0);  // its pages written, as the library's display is cleared
   const std::string path = temp_file("sdl.bmp");
   for (auto _ : state)
     if (SDL_SaveBMP(s, path.c_str()) != 0) std::abort();
   SDL_FreeSurface(s);
   std::remove(path.c_str());
+}
+
+// ---- a whole frame ----
+
+// A game's frame at 640x480: a keyless background, 300 keyed 32x32 and 100
+// keyed 16x16 sprites at scattered places, a line of text, the flip.
+constexpr int kPageW = 640, kPageH = 480, kBigSprites = 300, kSmallSprites = 100;
+const char kFrameText[] = "SCORE 0012345   LIVES 3   LEVEL 07";
+constexpr int kFrameTextLength = sizeof kFrameText - 1;
+
+struct Spot {
+  int x, y;
+};
+
+// count places for a size x size sprite wholly on the page, the same for
+// every contender.
+std::vector<Spot> scattered(int size, int count, uint32_t seed) {
+  std::vector<Spot> spots;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int x = static_cast<int>((seed >> 8) % static_cast<uint32_t>(kPageW - size + 1));
+    seed = seed * 1664525u + 1013904223u;
+    const int y = static_cast<int>((seed >> 8) % static_cast<uint32_t>(kPageH - size + 1));
+    spots.push_back({x, y});
+  }
+  return spots;
+}
+
+void frame(benchmark::State& state, const Graph* g, int depth) {
+  Display d(*g, depth);
+  const int key = g->mapRGB(255, 0, 255), colour = g->mapRGB(10, 200, 30);
+  const int background = g->create_virtual(kPageW, kPageH);
+  const int big = draw_sprite(*g, Shape::diamond, 32, 32, key, colour);
+  const int small = draw_sprite(*g, Shape::mostly_opaque, 16, 16, key, colour);
+  const std::vector<Spot> big_at = scattered(32, kBigSprites, 1), small_at = scattered(16, kSmallSprites, 2);
+  for (auto _ : state) {
+    g->blit(background, 0, 0, kPageW, kPageH, 0, 0, -1);
+    for (const Spot& p : big_at) g->blit(big, 0, 0, 32, 32, p.x, p.y, key);
+    for (const Spot& p : small_at) g->blit(small, 0, 0, 16, 16, p.x, p.y, key);
+    g->flip();
+    g->text_out(8, 8, kFrameText, kFrameTextLength);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The same frame with SDL's software surfaces: the background blitted, the
+// sprites keyed with RLE, the text a keyed surface (made once) over a filled
+// box, the window surface updated. The dummy driver's window surface is
+// RGB888: at 32 bits the frame is drawn on it; at 16 and 24 bits on a page of
+// that format, the window's surface updated as it is (nothing converted), as
+// the library's flip converts nothing either.
+void sdl_frame(benchmark::State& state, int depth) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::abort();
+  SDL_Window* window = SDL_CreateWindow("frame", 0, 0, kPageW, kPageH, 0);
+  SDL_Surface* screen = window ? SDL_GetWindowSurface(window) : nullptr;
+  if (!screen) std::abort();
+  SDL_Surface* page = depth == 32 && screen->format->format == sdl_format(32)
+                          ? screen
+                          : SDL_CreateRGBSurfaceWithFormat(0, kPageW, kPageH, depth, sdl_format(depth));
+  SDL_Surface* background = SDL_CreateRGBSurfaceWithFormat(0, kPageW, kPageH, depth, sdl_format(depth));
+  SDL_SetSurfaceBlendMode(background, SDL_BLENDMODE_NONE);
+  SDL_FillRect(background, nullptr, SDL_MapRGB(background->format, 20, 40, 80));  // its pages written, as above
+  SDL_Surface* big = sdl_sprite(Shape::diamond, depth, 32, 32, true);
+  SDL_Surface* small = sdl_sprite(Shape::mostly_opaque, depth, 16, 16, true);
+  // 8x16 cells, the strokes a third of each cell's pixels.
+  SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, 8 * kFrameTextLength, 16, depth, sdl_format(depth));
+  const Uint32 key = SDL_MapRGB(text->format, 255, 0, 255), white = SDL_MapRGB(text->format, 255, 255, 255);
+  SDL_FillRect(text, nullptr, key);
+  for (int y = 2; y < 14; ++y)
+    for (int x = 0; x < text->w; ++x)
+      if (x % 8 < 7 && (x * 7 + y * 3) % 3 == 0) {
+        SDL_Rect px{x, y, 1, 1};
+        SDL_FillRect(text, &px, white);
+      }
+  SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_NONE);
+  SDL_SetColorKey(text, SDL_TRUE, key);
+  SDL_SetSurfaceRLE(text, 1);
+  const std::vector<Spot> big_at = scattered(32, kBigSprites, 1), small_at = scattered(16, kSmallSprites, 2);
+  auto draw = [&] {
+    SDL_BlitSurface(background, nullptr, page, nullptr);
+    for (const Spot& p : big_at) {
+      SDL_Rect r{p.x, p.y, 32, 32};
+      SDL_BlitSurface(big, nullptr, page, &r);
+    }
+    for (const Spot& p : small_at) {
+      SDL_Rect r{p.x, p.y, 16, 16};
+      SDL_BlitSurface(small, nullptr, page, &r);
+    }
+    SDL_Rect box{8, 8, text->w, text->h};
+    SDL_FillRect(page, &box, 0);
+    SDL_BlitSurface(text, nullptr, page, &box);
+    SDL_UpdateWindowSurface(window);
+  };
+  draw();  // the RLE encodings happen here, untimed
+  for (auto _ : state) draw();
+  state.SetItemsProcessed(state.iterations());
+  SDL_FreeSurface(text);
+  SDL_FreeSurface(small);
+  SDL_FreeSurface(big);
+  SDL_FreeSurface(background);
+  if (page != screen) SDL_FreeSurface(page);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The frame's floor: memcpy of the background's rows and of every sprite's
+// opaque runs, at the stand-in's pitch; no text.
+void floor_frame(benchmark::State& state, int depth) {
+  const int b = depth / 8;
+  const long pitch = pitch_of(kPageW, depth);
+  std::vector<unsigned char> background(pitch * kPageH, 1), page(pitch * kPageH, 0);
+  struct Run {
+    int y, x, n;
+  };
+  auto runs_of = [](Shape shape, int size) {
+    std::vector<Run> runs;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size;) {
+        if (!opaque(shape, x, y, size, size)) {
+          ++x;
+          continue;
+        }
+        const int from = x;
+        while (x < size && opaque(shape, x, y, size, size)) ++x;
+        runs.push_back({y, from, x - from});
+      }
+    return runs;
+  };
+  const std::vector<Run> big_runs = runs_of(Shape::diamond, 32), small_runs = runs_of(Shape::mostly_opaque, 16);
+  const std::vector<unsigned char> big(32 * 32 * b, 2), small(16 * 16 * b, 3);
+  const std::vector<Spot> big_at = scattered(32, kBigSprites, 1), small_at = scattered(16, kSmallSprites, 2);
+  auto put = [&](const std::vector<Run>& runs, const std::vector<unsigned char>& pixels, int size, const Spot& p) {
+    for (const Run& r : runs)
+      std::memcpy(page.data() + (p.y + r.y) * pitch + (p.x + r.x) * b, pixels.data() + (r.y * size + r.x) * b,
+                  static_cast<size_t>(r.n) * b);
+  };
+  for (auto _ : state) {
+    for (int y = 0; y < kPageH; ++y)
+      std::memcpy(page.data() + y * pitch, background.data() + y * pitch, static_cast<size_t>(kPageW) * b);
+    for (const Spot& p : big_at) put(big_runs, big, 32, p);
+    for (const Spot& p : small_at) put(small_runs, small, 16, p);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 // ---- registration ----
@@ -316,35 +486,40 @@ void add_graphs(const std::string& name, benchmark::TimeUnit unit, F f) {
 void register_all() {
   using benchmark::kMicrosecond;
   using benchmark::kMillisecond;
-  const int sizes[][2] = {{256, 256}, {640, 480}};
+  const int sizes[][2] = {{16, 16}, {32, 32}, {64, 64}, {256, 256}, {640, 480}};
   for (int depth : {16, 24, 32}) {
     const std::string bits = std::to_string(depth) + " bit ";
     for (const auto& s : sizes) {
       const int w = s[0], h = s[1];
+      const bool large = w >= 256;
       const std::string at = bits + size_name(w, h);
       add_graphs("keyless " + at, kMicrosecond,
                  [=](benchmark::State& st, const Graph* g) { keyless(st, g, depth, w, h); });
       add("keyless " + at + ":memcpy", kMicrosecond, [=](benchmark::State& st) { memcpy_rows(st, depth, w, h); });
+      add("keyless " + at + ":sdl", kMicrosecond, [=](benchmark::State& st) { sdl_keyless(st, depth, w, h); });
       const struct {
         const char* name;
         Shape shape;
       } shapes[] = {
           {"half-key", Shape::diamond}, {"mostly opaque", Shape::mostly_opaque}, {"scattered", Shape::scattered}};
       for (const auto& sh : shapes) {
+        // Every other pixel keyed is a large sprite's worst case only.
+        if (sh.shape == Shape::scattered && !large) continue;
         const std::string name = "keyed " + std::string(sh.name) + " " + at;
         const Shape shape = sh.shape;
         add_graphs(name, kMicrosecond,
                    [=](benchmark::State& st, const Graph* g) { keyed(st, g, shape, depth, w, h, false); });
-        add(name + ":sdl", kMicrosecond, [=](benchmark::State& st) { sdl_keyed(st, shape, depth, w, h, false); });
+        if (large || (w == 16 && shape == Shape::diamond))
+          add(name + ":sdl", kMicrosecond, [=](benchmark::State& st) { sdl_keyed(st, shape, depth, w, h, false); });
         add(name + ":sdl_rle", kMicrosecond, [=](benchmark::State& st) { sdl_keyed(st, shape, depth, w, h, true); });
       }
     }
-    add_graphs("keyed half-key " + bits + "16x16", kMicrosecond,
-               [=](benchmark::State& st, const Graph* g) { keyed(st, g, Shape::diamond, depth, 16, 16, false); });
-    add("keyed half-key " + bits + "16x16:sdl", kMicrosecond,
-        [=](benchmark::State& st) { sdl_keyed(st, Shape::diamond, depth, 16, 16, false); });
     add_graphs("keyed changed half-key " + bits + "256x256", kMicrosecond,
                [=](benchmark::State& st, const Graph* g) { keyed(st, g, Shape::diamond, depth, 256, 256, true); });
+    const std::string frame_name = "frame " + bits + "640x480";
+    add_graphs(frame_name, kMicrosecond, [=](benchmark::State& st, const Graph* g) { frame(st, g, depth); });
+    add(frame_name + ":sdl", kMicrosecond, [=](benchmark::State& st) { sdl_frame(st, depth); });
+    add(frame_name + ":floor", kMicrosecond, [=](benchmark::State& st) { floor_frame(st, depth); });
   }
   for (int depth : {8, 16, 24, 32}) {
     const std::string name = "load 1024x1024 onto " + std::to_string(depth) + " bit";

@@ -12,22 +12,24 @@
 # join nobody bridges, a server without the isolation headers and a file://
 # page must say on the page what is wrong, and (given ?frames=) report what
 # was refused; the canvas must fit windows smaller than the game and take
-# whole device pixels at a display scale of 150 %; a 500 ms task on the
-# page's main thread must leave no gap in the sound the AudioWorklet reads
-# (the main thread's reader shows one). With a native demo given, the
-# scripted load's canvas must be byte for byte that demo's screenshot of the
-# same frames, seed and keys; and a last load joins that demo, hosting
-# headless, through websockify on 127.0.0.1: both must have sent and received
-# bytes. Every wait is bounded.
+# whole device pixels at a display scale of 150 %; the status line the demo
+# draws onto the visible page must be in every frame sampled while it runs;
+# a 500 ms task on the page's main thread must leave no gap in the sound the
+# AudioWorklet reads (the main thread's reader shows one). With a native demo
+# given, the scripted load's canvas must be byte for byte that demo's
+# screenshot of the same frames, seed and keys; a last load joins that demo,
+# hosting headless, through websockify on 127.0.0.1: both must have sent and
+# received bytes, and the page says the other player joined; a host stopped
+# mid-run makes the page say the other player left. Every wait is bounded.
 #   browser_test.sh DEMO_DIR SERVE_PY [NATIVE_DEMO]
 set -u
 site=$1 serve=$2 native=${3:-}
 frames=90
 work=$(mktemp -d)
-server= plain= browser= host= bridge=
+server= plain= browser= host= bridge= watcher=
 stop() {
   [ -n "$browser" ] && kill -- -"$browser" 2>/dev/null
-  for p in $server $plain $host $bridge; do kill "$p" 2>/dev/null; done
+  for p in $server $plain $host $bridge $watcher; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
 }
 trap 'stop; rm -rf "$work"' EXIT
@@ -215,6 +217,15 @@ for c in "${fits[@]}"; do
   echo "canvas in a $size window at display scale $ratio: game pixel $(get $n 'r["scale"] * r["ratio"]') device pixels"
 done
 
+# The status line the demo writes onto the visible page after each flip: in
+# every frame the page painted while the game ran, the line's box holds only
+# its white text on black, never the background or sprites it covers.
+n=$((n + 1))
+load $n "frames=120&sample=8,8,120,16"
+verdict=$(get $n '"ok" if len(r["samples"]) == 40 and all(s[2] == 0 and s[0] >= 100 for s in r["samples"]) else "%d of %d frames lack it, the first [white, black, other]: %s" % (sum(s[2] > 0 or s[0] < 100 for s in r["samples"]), len(r["samples"]), r["samples"][:4])')
+[ "$verdict" = ok ] || fail "the status line is missing from frames painted mid-run: $verdict"
+echo "status line on the canvas in all 40 frames sampled mid-run"
+
 # A 500 ms task on the page's main thread: reader|longest gap allowed in frames.
 stalls=("audioworklet|441" "scriptprocessor|")
 for c in "${stalls[@]}"; do
@@ -254,9 +265,9 @@ differ=$(compare -metric AE "$work/three.png" "$work/linux/demo-run/shot.bmp" nu
 [ "$differ" = 0 ] || fail "the canvas differs from the Linux build's screenshot of the same frames and keys in $differ pixels"
 echo "browser demo: the canvas of $frames frames with seed and keys equals the Linux build's screenshot"
 command -v websockify >/dev/null || fail "no websockify (scripts/install-web.sh)"
-read -r tcp ws < <(python3 -c '
+read -r tcp ws tcp_left ws_left < <(python3 -c '
 import socket
-s = [socket.socket() for _ in range(2)]
+s = [socket.socket() for _ in range(4)]
 for x in s: x.bind(("127.0.0.1", 0))
 print(*[x.getsockname()[1] for x in s])')
 # The native demo hosts headless for 20 s, time enough for a slow machine to
@@ -279,4 +290,30 @@ summary=$(cat "$work/native/summary.txt")
 native_received=$(sed -n 's/.*bytes received \([0-9]*\).*/\1/p' <<<"$summary")
 [ "${sent:-0}" -gt 0 ] && [ "${received:-0}" -gt 0 ] || fail "the browser demo sent $sent and received $received bytes"
 [ "${native_received:-0}" -gt 0 ] || fail "the native demo received nothing: $summary"
-echo "browser demo joined a native one through websockify: browser sent $sent, received $received; native received $native_received"
+[ "$(get $n 'r.get("peer")')" = joined ] || fail "the page that joined a native demo reports the peer $(get $n 'r.get("peer")')"
+get $n 'r["text"]' | grep -q "The other player joined" || fail "the page does not say the other player joined: $(get $n 'r["text"]')"
+echo "browser demo joined a native one through websockify: browser sent $sent, received $received; native received $native_received; the page says the other player joined"
+
+# The other player leaves mid-run: a native host of its own, stopped once its
+# log says the browser joined it, while the browser demo plays on.
+mkdir -p "$work/native-left"
+(cd "$work/native-left" && exec env XDG_CONFIG_HOME="$work/native-left/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
+  "$native" --host "$tcp_left" --frames 1200 >"$work/native-left/summary.txt" 2>&1) &
+host=$!
+websockify "127.0.0.1:$ws_left" "127.0.0.1:$tcp_left" >"$work/websockify-left.log" 2>&1 &
+bridge="$bridge $!"
+for _ in $(seq 50); do grep -q "Listen on" "$work/websockify-left.log" 2>/dev/null && break; sleep 0.1; done
+(for _ in $(seq 600); do
+  grep -qs "peer joined from" "$work/native-left"/demo-run*/zorvlog.txt && exec kill "$host"
+  sleep 0.1
+done) &
+watcher=$!
+n=$((n + 1))
+load $n "frames=600&join=127.0.0.1:$ws_left"
+wait "$host" 2>/dev/null
+host=
+kill "$watcher" 2>/dev/null
+watcher=
+[ "$(get $n 'r.get("peer")')" = left ] || fail "the other player left mid-run, yet the page reports the peer $(get $n 'r.get("peer")')"
+get $n 'r["text"]' | grep -q "The other player left" || fail "the page does not say the other player left: $(get $n 'r["text"]')"
+echo "the native host stopped mid-run: the page says the other player left"

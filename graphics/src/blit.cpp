@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "byte_moves.h"
 #include "state.h"
 
 namespace zorv {
@@ -29,6 +30,27 @@ struct Copy {
 
 LONG add(int a, int b) { return static_cast<LONG>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
+// Distinct surfaces, top to bottom: one move a row, or one for all when the
+// rows lie end to end on both.
+template <class Mover>
+ZORV_INLINE_MOVE void copy_rows_forward(const Copy& c) {
+  uint8_t* const d = c.d;
+  const uint8_t* const s = c.s;
+  const long dp = c.dp, sp = c.sp;
+  const int height = c.height;
+  const size_t row = static_cast<size_t>(c.width) * c.bytes;
+  if (dp == sp && static_cast<size_t>(dp) == row) return Mover::move(d, s, row * height);
+  for (int y = 0; y < height; ++y) Mover::move(d + y * dp, s + y * sp, row);
+}
+
+// By reference, where the call is not inlined: a Copy by value goes through
+// the stack with a string move that costs more than a small sprite's copy.
+#ifdef ZORV_HAVE_WIDE_MOVES
+ZORV_AVX2_MOVES void copy_rows_wide(const Copy& c) { copy_rows_forward<moves::Wide>(c); }
+#endif
+
+bool wide_moves() { return moves::use_wide; }
+
 void copy_rows(const Copy c) {
   size_t row = static_cast<size_t>(c.width) * c.bytes;
   if (c.backward) {
@@ -36,7 +58,10 @@ void copy_rows(const Copy c) {
   } else if (c.same) {
     for (int y = 0; y < c.height; ++y) std::memmove(c.d + y * c.dp, c.s + y * c.sp, row);
   } else {
-    for (int y = 0; y < c.height; ++y) std::memcpy(c.d + y * c.dp, c.s + y * c.sp, row);
+#ifdef ZORV_HAVE_WIDE_MOVES
+    if (wide_moves()) return copy_rows_wide(c);
+#endif
+    copy_rows_forward<moves::Plain>(c);
   }
 }
 
@@ -206,6 +231,8 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
   t->run_rows.clear();
   t->pixels.clear();
   t->usable = false;
+  t->plan_pitch = -1;
+  t->plan.clear();
   for (int y = 0; y < t->height; ++y) {
     t->row_start[y] = static_cast<uint32_t>(t->runs.size());
     t->row_pixels[y] = t->pixels.size();
@@ -228,75 +255,52 @@ void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
   t->usable = true;
 }
 
-// Two moves of Word each, overlapping when n is less than two words.
-template <class Word>
-inline void two_moves(uint8_t* d, const uint8_t* s, uint32_t n) {
-  Word a, b;
-  std::memcpy(&a, s, sizeof a);
-  std::memcpy(&b, s + n - sizeof b, sizeof b);
-  std::memcpy(d, &a, sizeof a);
-  std::memcpy(d + n - sizeof b, &b, sizeof b);
-}
-
-// n bytes, n > 1: short runs inline, where the call to memcpy would cost more
-// than the copy.
-inline void copy_run(uint8_t* d, const uint8_t* s, uint32_t n) {
-  struct Block {
-    uint8_t b[16];
-  };
-  if (n > 32) {
-    std::memcpy(d, s, n);
-  } else if (n >= 16) {
-    two_moves<Block>(d, s, n);
-  } else if (n >= 8) {
-    two_moves<uint64_t>(d, s, n);
-  } else if (n >= 4) {
-    two_moves<uint32_t>(d, s, n);
-  } else {
-    two_moves<uint16_t>(d, s, n);
+// The moves of the whole table onto rows dp bytes apart, runs that meet
+// there (as a row's last and the next row's first do where the rows lie end
+// to end) merged into one: the packed pixels lie end to end too.
+// Out of memory, the table has no plan (plan_pitch -1) and copies row by row.
+template <int Bytes>
+void make_plan(RunTable* t, long dp) noexcept {
+  t->plan_pitch = -1;
+  t->plan.clear();
+  try {
+    t->plan.reserve(t->runs.size() / 2);
+  } catch (const std::bad_alloc&) {
+    return;
   }
-}
-
-// n bytes, n > 1, which may be many rows long.
-inline void copy_span(uint8_t* d, const uint8_t* s, size_t n) {
-  if (n > 32)
-    std::memcpy(d, s, n);
-  else
-    copy_run(d, s, static_cast<uint32_t>(n));
+  const uint32_t* runs = t->runs.data();
+  const uint32_t* row = t->run_rows.data();
+  size_t from = 0;
+  for (size_t i = 0; i < t->runs.size(); i += 2) {
+    const size_t n = static_cast<size_t>(runs[i + 1] - runs[i]) * Bytes;
+    const size_t to = static_cast<size_t>(row[i / 2]) * static_cast<size_t>(dp) + static_cast<size_t>(runs[i]) * Bytes;
+    if (!t->plan.empty() && t->plan.back().to + t->plan.back().n == to)
+      t->plan.back().n += n;
+    else
+      t->plan.push_back(RunTable::Move{to, from, n});
+    from += n;
+  }
+  t->plan_pitch = dp;
 }
 
 // The table's runs that fall inside the copy, from its packed pixels; c
 // starts at (left, top) of the table's own rectangle. The source surface
 // holds the same pixels, its generation being the table's.
-template <int Bytes>
-void copy_runs(const RunTable& t, const Copy c, int left, int top) {
+template <int Bytes, class Mover>
+ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top) {
+  const Copy c = copy;
+  if (left == 0 && top == 0 && c.width == t.width && c.height == t.height) {
+    // The whole table, the usual sprite copy: a flat walk over its moves.
+    if (t.plan_pitch != c.dp) make_plan<Bytes>(&t, c.dp);
+    if (t.plan_pitch == c.dp) {
+      const uint8_t* p = t.pixels.data();
+      uint8_t* d = c.d;
+      for (const RunTable::Move& m : t.plan) Mover::move(d + m.to, p + m.from, m.n);
+      return;
+    }
+  }
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
-  if (left == 0 && c.width == t.width) {
-    // Whole rows: one walk over all their runs, with no loop per row around it.
-    // Runs that meet in the destination, as a row's last and the next row's
-    // first do where its rows lie end to end, go as one move: the packed
-    // pixels lie end to end too.
-    const uint8_t* p = t.pixels.data() + t.row_pixels[top];
-    const uint32_t* row = t.run_rows.data();
-    uint8_t* pending = nullptr;
-    const uint8_t* pending_from = p;
-    size_t pending_n = 0;
-    for (uint32_t i = start[0], end = start[c.height]; i < end; i += 2) {
-      const uint32_t n = (runs[i + 1] - runs[i]) * Bytes;
-      uint8_t* d = c.d + (row[i / 2] - top) * c.dp + runs[i] * Bytes;
-      if (d != pending + pending_n) {
-        if (pending_n) copy_span(pending, pending_from, pending_n);
-        pending = d;
-        pending_from = p;
-        pending_n = 0;
-      }
-      pending_n += n;
-      p += n;
-    }
-    if (pending_n) copy_span(pending, pending_from, pending_n);
-    return;
-  }
   const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
@@ -306,11 +310,26 @@ void copy_runs(const RunTable& t, const Copy c, int left, int top) {
       if (run_from >= to) break;
       if (run_to > from) {
         const uint32_t a = run_from > from ? run_from : from, b = run_to < to ? run_to : to;
-        copy_run(d + (a - from) * Bytes, p + (a - run_from) * Bytes, (b - a) * Bytes);
+        Mover::move(d + (a - from) * Bytes, p + (a - run_from) * Bytes, (b - a) * Bytes);
       }
       p += (run_to - run_from) * Bytes;
     }
   }
+}
+
+#ifdef ZORV_HAVE_WIDE_MOVES
+template <int Bytes>
+ZORV_AVX2_MOVES void copy_runs_wide(RunTable& t, const Copy& c, int left, int top) {
+  copy_runs<Bytes, moves::Wide>(t, c, left, top);
+}
+#endif
+
+template <int Bytes>
+void copy_runs_here(RunTable& t, const Copy& c, int left, int top) {
+#ifdef ZORV_HAVE_WIDE_MOVES
+  if (wide_moves()) return copy_runs_wide<Bytes>(t, c, left, top);
+#endif
+  copy_runs<Bytes, moves::Plain>(t, c, left, top);
 }
 
 template <int Bytes>
@@ -322,7 +341,7 @@ void keyed_by_runs(RunTable* t, bool build, const Copy c, int colour_key, uint32
       t->usable = false;  // no memory for the table: the pixel path, until the surface changes
     }
   }
-  if (t->usable) return copy_runs<Bytes>(*t, c, left, top);
+  if (t->usable) return copy_runs_here<Bytes>(*t, c, left, top);
   copy(c, colour_key);
 }
 
@@ -371,6 +390,11 @@ void keyed_from(int src, const Copy c, const RECT& sr, int colour_key) {
       return keyed_by_runs<4>(t, !valid, c, colour_key, key, left, top);
   }
 }
+
+// The record every lock is handed, zeroed but for its size: copied from
+// here, as a few vector moves, where zeroing it in place took a string store
+// that costs more than a small sprite's copy.
+const DDSURFACEDESC kBlankDesc = sized_record<DDSURFACEDESC>();
 
 bool inverted(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 
@@ -454,7 +478,7 @@ int copy_within(const char* where, int handle, const RECT& sr, const RECT& dr, i
     lock_rect.right = sr.right > dr.right ? sr.right : dr.right;
     lock_rect.bottom = sr.bottom > dr.bottom ? sr.bottom : dr.bottom;
   }
-  DDSURFACEDESC desc = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC desc = kBlankDesc;
   HRESULT hr = surface->Lock(&lock_rect, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) return lock_refused(where, "cover of source and destination", handle, lock_rect, hr);
   const int b = graph.depth / 8;
@@ -491,10 +515,10 @@ int blit_between(const char* where, int src, int dst, int src_x, int src_y, int 
   RECT sr{src_x, src_y, add(src_x, width), add(src_y, height)};
   if (source == dest) return copy_within(where, dst, sr, dr, width, height, colour_key);
 
-  DDSURFACEDESC dd = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC dd = kBlankDesc;
   HRESULT hr = dest->Lock(&dr, &dd, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
   if (FAILED(hr)) return lock_refused(where, "destination", dst, dr, hr);
-  DDSURFACEDESC sd = sized_record<DDSURFACEDESC>();
+  DDSURFACEDESC sd = kBlankDesc;
   hr = source->Lock(&sr, &sd, DDLOCK_READONLY, nullptr);
   if (FAILED(hr)) {
     dest->Unlock(nullptr);
@@ -525,6 +549,8 @@ int blit_between(const char* where, int src, int dst, int src_x, int src_y, int 
 }
 
 }  // namespace
+
+bool moves::use_wide = moves::wide_available();
 
 void forget_runs() {
   for (SlotRuns& r : graph.runs) r.table.reset();

@@ -21,7 +21,7 @@ int find_free_slot() {
   return -1;
 }
 
-int check_handle(const char* where, const char* role, int handle) {
+int handle_refused(const char* where, const char* role, int handle) {
   if (!graph.initialised) return fail(where, kNotInitialised, "not initialised");
   if (handle < 0 || handle >= kSlotCount)
     return fail(where, kBadHandle, "%s handle %d outside 0..%d", role, handle, kSlotCount - 1);

@@ -3,6 +3,8 @@
 // last pixels of a row to the plain loop.
 #include "row_convert.h"
 
+#include "byte_moves.h"
+
 #include <cstring>
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -76,6 +78,7 @@ const Cpu& cpu() {
 }  // namespace
 
 bool vector_rows() { return cpu().ssse3; }
+bool moves::wide_available() { return cpu().avx2; }
 
 namespace {
 constexpr char Z = -128;  // a shuffle index that yields a zero byte
@@ -241,6 +244,7 @@ void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLa
 #else
 
 bool vector_rows() { return false; }
+bool moves::wide_available() { return false; }
 void bgr_to_xrgb_vector(const uint8_t* src, uint8_t* dst, int width) { bgr_to_xrgb_plain(src, dst, width); }
 void bgr_to_16_vector(const uint8_t* src, uint8_t* dst, int width, const PixelLayout& l) {
   bgr_to_16_plain(src, dst, width, ChannelTables(l, true));

@@ -42,6 +42,13 @@ struct RunTable {
   std::vector<uint32_t> run_rows;   // the row of each pair, for one flat walk over a whole copy
   std::vector<size_t> row_pixels;   // height + 1 offsets into pixels
   std::vector<uint8_t> pixels;      // the runs' pixels, packed
+  // A whole-table copy's moves onto rows plan_pitch bytes apart (-1: none
+  // yet): to from the rectangle's top-left, from into pixels, n bytes.
+  struct Move {
+    size_t to, from, n;
+  };
+  long plan_pitch;
+  std::vector<Move> plan;
 };
 
 // What the keyed copy knows of the surface in one slot. Every export that
@@ -80,8 +87,15 @@ void forget_runs();
 
 int find_free_slot();
 // 0 when the library is initialised and handle names a surface, else the
-// code (not initialised, bad handle), reported for where.
-int check_handle(const char* where, const char* role, int handle);
+// code (not initialised, bad handle), reported for where. The test of a good
+// handle is inline: every blit makes two.
+int handle_refused(const char* where, const char* role, int handle);
+inline int check_handle(const char* where, const char* role, int handle) {
+  if (graph.initialised && static_cast<unsigned>(handle) < static_cast<unsigned>(kSlotCount) &&
+      holds_surface(graph.slots[handle]))
+    return 0;
+  return handle_refused(where, role, handle);
+}
 HRESULT clear_surface(IDirectDrawSurface* surface, DWORD colour, int width, int height);
 int derive_pixel_layout();
 

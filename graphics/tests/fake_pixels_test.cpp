@@ -1,4 +1,5 @@
 // Colour mapping, blits and pixel writes against the scripted DirectDraw.
+#include "byte_moves.h"
 #include "fake_fixture.h"
 using winplat::DD_OK;
 using winplat::DDERR_WASSTILLDRAWING;
@@ -150,6 +151,78 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 2, 3, 0, 5, 6, 7, 8, 9, 10, 11},
                               {false, false, false, false, false, false, false, false, false, false, false}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::to_string(info.index); });
+
+// A sprite whose rows hold runs of every length from one pixel to a whole
+// 70-pixel row (280 bytes at 32 bits): every step of the moves, short words,
+// one to four vectors and the four-vector loop.
+bool opaque_at(int x, int y) {
+  switch (y) {
+    case 0:
+      return true;
+    case 1:
+      return false;
+    case 2: {  // runs of 1, 2, 3, ... pixels, one key pixel between them
+      int at = 0, n = 1;
+      while (at + n < x) at += ++n;
+      return x != at + n;
+    }
+    default:
+      return (x * (y + 1) / 24) % 3 != 0;  // few enough runs for a table
+  }
+}
+
+// Keyed copies by the table (whole, onto two pitches in turn, and a part) and
+// keyless ones give the pixels the rule gives, with the processor's moves
+// and with the plain ones.
+TEST_F(FakeGraph, CopiesGiveTheSamePixelsWithEitherKindOfMoves) {
+  constexpr int kW = 70, kH = 9;
+  constexpr uint32_t kKey = 0x1F;
+  const bool processors = zorv::moves::use_wide;
+  for (bool wide : {processors, false}) {
+    for (int depth : {16, 24, 32}) {
+      SCOPED_TRACE(std::string(wide ? "vector" : "plain") + " moves, " + std::to_string(depth) + " bits");
+      zorv::graph = zorv::GraphState{};
+      fake::reset();
+      zorv::moves::use_wide = wide;
+      display(256, 64, depth);
+      const uint32_t untouched = 0xABABABABu >> (32 - depth);
+      ASSERT_EQ(zorv_graph_create_virtual(kW, kH), 1);
+      ASSERT_EQ(zorv_graph_create_virtual(kW + 10, kH + 3), 2);
+      ASSERT_EQ(zorv_graph_create_virtual(kW + 7, kH + 3), 3);
+      auto value = [](int x, int y) { return 0x100u | (static_cast<uint32_t>(x * 37 + y * 11) & 0x7FFFu); };
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) put("surface1", x, y, opaque_at(x, y) ? value(x, y) : kKey);
+      struct Copy {
+        int dst, sx, sy, w, h, dx, dy, key;
+      };
+      const Copy copies[] = {
+          {2, 0, 0, kW, kH, 5, 2, static_cast<int>(kKey)},
+          {3, 0, 0, kW, kH, 1, 3, static_cast<int>(kKey)},
+          {2, 0, 0, kW, kH, 3, 1, static_cast<int>(kKey)},
+          {3, 0, 0, kW, kH, 6, 0, static_cast<int>(kKey)},
+          {2, 3, 1, 60, 7, 0, 0, static_cast<int>(kKey)},
+          {2, 0, 0, kW, kH, 4, 2, -1},
+          {3, 2, 1, 61, 8, 1, 1, -1},
+      };
+      for (const Copy& c : copies) {
+        const std::string name = "surface" + std::to_string(c.dst);
+        fill(name, 0xAB);
+        ASSERT_EQ(zorv_graph_virblit(1, c.dst, c.sx, c.sy, c.w, c.h, c.dx, c.dy, c.key), ZORV_GRAPH_DONE);
+        size_t wrong = 0;
+        for (int y = 0; y < kH + 3; ++y)
+          for (int x = 0; x < kW + 7; ++x) {
+            const int sx = x - c.dx + c.sx, sy = y - c.dy + c.sy;
+            const bool inside = x >= c.dx && x < c.dx + c.w && y >= c.dy && y < c.dy + c.h;
+            const bool copied = inside && (c.key < 0 || opaque_at(sx, sy));
+            const uint32_t want = copied ? (opaque_at(sx, sy) ? value(sx, sy) : kKey) : untouched;
+            if (get(name, x, y) != want && wrong++ < 3)
+              ADD_FAILURE() << "copy onto " << name << " at " << c.dx << "," << c.dy << ": pixel " << x << "," << y;
+          }
+      }
+    }
+  }
+  zorv::moves::use_wide = processors;
+}
 
 // A lost back buffer comes back from Restore with other pixels: keyed copies
 // from handle 0 after the flip see those, not what it held before.

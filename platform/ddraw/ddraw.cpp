@@ -143,7 +143,16 @@ class Surface final : public SurfaceDefaults {
         bpp_(bpp),
         pitch_(pitch),
         pixels_(pixels),
-        pages_(std::move(pages)) {}
+        pages_(std::move(pages)) {
+    std::memset(&described_, 0, sizeof described_);
+    described_.dwSize = sizeof described_;
+    described_.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
+    described_.dwWidth = width_;
+    described_.dwHeight = height_;
+    described_.lPitch = pitch_;
+    described_.ddsCaps.dwCaps = caps_;
+    fill_pixel_format(&described_.ddpfPixelFormat, bpp_);
+  }
 
   // Memory for width x height at bpp, rows rounded up to 8 bytes, zeroed;
   // null when the size is refused (result in *hr).
@@ -301,17 +310,8 @@ class Surface final : public SurfaceDefaults {
            static_cast<DWORD>(r.bottom) == height_;
   }
 
-  void describe(LPDDSURFACEDESC desc) const {
-    const DWORD size = desc->dwSize;
-    std::memset(desc, 0, sizeof *desc);
-    desc->dwSize = size;
-    desc->dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc->dwWidth = width_;
-    desc->dwHeight = height_;
-    desc->lPitch = pitch_;
-    desc->ddsCaps.dwCaps = caps_;
-    fill_pixel_format(&desc->ddpfPixelFormat, bpp_);
-  }
+  // The description never changes: made once, copied out by every lock.
+  void describe(LPDDSURFACEDESC desc) const { *desc = described_; }
 
   // A backend that cannot get the memory to show a frame skips it: the
   // next flip or drawing shows the page again.
@@ -337,6 +337,7 @@ class Surface final : public SurfaceDefaults {
   Surface* front_ = nullptr;              // back buffer: its primary
   bool locked_ = false, locked_for_writing_ = false;
   HDC dc_ = nullptr;
+  DDSURFACEDESC described_;
 };
 
 class DirectDraw final : public DirectDrawDefaults {

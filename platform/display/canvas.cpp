@@ -1,14 +1,17 @@
 // The canvas backend: the page's <canvas id="canvas"> shows the front page at
 // the game's own size, scaled by CSS to fit its box with the game's aspect:
 // by whole device pixels where they fit, pixels kept square and sharp. The game runs on a
-// worker; the canvas belongs to the page's main thread, so every call that
-// touches it runs there, and the worker waits for it. A flip also waits for
-// the page's next animation frame, the browser's vertical blank.
+// worker; the canvas belongs to the page's main thread. Every present copies
+// the front page into one shared picture, and the page's animation frame, the
+// browser's vertical blank, puts the latest picture on the canvas just before
+// the browser paints: the canvas shows the front page as it stands then, so
+// drawing onto the front page after a flip is on screen until the next flip
+// shows. A flip waits until the flip before it has been painted.
 #include <emscripten.h>
 #include <emscripten/threading.h>
 
-#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "display.h"
@@ -17,11 +20,19 @@ namespace winplat {
 namespace display {
 namespace {
 
-// Counts the page's animation frames; the main thread bumps it and wakes the worker.
-alignas(4) int32_t g_frames = 0;
+// What the worker and the page's main thread share about the picture: its
+// lock (1 while one side copies it; the main thread never waits for it, it
+// paints at the next frame instead), how many pictures were written, and the
+// count of the last one put on the canvas (the worker waits on that).
+struct Shared {
+  alignas(4) int32_t lock;
+  int32_t written;
+  int32_t painted;
+};
+Shared g_shared = {0, 0, 0};
 
-// Longest a flip waits for an animation frame: a page in the background gets none.
-constexpr double kFrameWaitMs = 50;
+// Longest a flip waits for the page to paint: a page in the background gets no animation frames.
+constexpr double kPaintWaitMs = 50;
 
 // One front page in the canvas's own byte order: red, green, blue, alpha.
 void to_rgba(const Frame& f, std::vector<uint8_t>& out) {
@@ -57,15 +68,29 @@ void to_rgba(const Frame& f, std::vector<uint8_t>& out) {
 class Canvas : public Backend {
  public:
   ~Canvas() override {
+    // The last picture reaches the canvas: a game that ends leaves its last page shown.
     MAIN_THREAD_EM_ASM({
-      if (Module.zorvCanvas) Module.zorvCanvas.stop();
+      if (Module.zorvCanvas) {
+        Module.zorvCanvas.paint();
+        Module.zorvCanvas.stop();
+      }
       Module.zorvCanvas = null;
     });
   }
 
   bool set_mode(int width, int height, int bpp) override {
+    // The last mode's frame callback stops before its picture changes size.
+    MAIN_THREAD_EM_ASM({
+      if (Module.zorvCanvas) Module.zorvCanvas.stop();
+    });
     width_ = width;
     height_ = height;
+    // A picture of the last mode still unpainted is dropped with it.
+    lock();
+    picture_.assign(static_cast<size_t>(width) * height * 4, 0);
+    flipped_ = __atomic_load_n(&g_shared.written, __ATOMIC_SEQ_CST);
+    __atomic_store_n(&g_shared.painted, flipped_, __ATOMIC_SEQ_CST);
+    unlock();
     return MAIN_THREAD_EM_ASM_INT(
         {
           var c = document.getElementById('canvas');
@@ -96,8 +121,6 @@ class Canvas : public Backend {
           var ctx = c.getContext('2d');
           ctx.fillStyle = 'black';
           ctx.fillRect(0, 0, $0, $1);
-          // A mode set again replaces the last one's frame counter and resize handler.
-          if (Module.zorvCanvas) Module.zorvCanvas.stop();
           var z = {};
           z.ctx = ctx;
           z.image = ctx.createImageData($0, $1);
@@ -108,39 +131,77 @@ class Canvas : public Backend {
             window.removeEventListener('resize', fit);
             if (watch) watch.disconnect();
           };
+          // Puts the latest picture on the canvas, unless the worker is
+          // writing it right now (then the next frame does). The views are
+          // made afresh: the memory may have grown since.
+          var lock = $2 >> 2;
+          var written = lock + 1;
+          var painted = lock + 2;
+          z.paint = function() {
+            var words = new Int32Array(wasmMemory.buffer);
+            if (Atomics.load(words, written) == Atomics.load(words, painted)) return;
+            if (Atomics.compareExchange(words, lock, 0, 1) != 0) return;
+            var n = Atomics.load(words, written);
+            z.image.data.set(new Uint8Array(wasmMemory.buffer, $3, $0 * $1 * 4));
+            Atomics.store(words, lock, 0);
+            Atomics.notify(words, lock);
+            z.ctx.putImageData(z.image, 0, 0);
+            Atomics.store(words, painted, n);
+            Atomics.notify(words, painted);
+          };
           Module.zorvCanvas = z;
           window.addEventListener('resize', fit);
           if (watch) watch.observe(c.parentElement);
+          // The browser paints right after its animation frame callbacks.
           var tick = function() {
             if (z.stopped) return;
-            Atomics.add(HEAP32, $2 >> 2, 1);
-            Atomics.notify(HEAP32, $2 >> 2);
+            z.paint();
             requestAnimationFrame(tick);
           };
           requestAnimationFrame(tick);
           return 1;
         },
-        width, height, &g_frames);
+        width, height, &g_shared, picture_.data());
   }
 
   void present(const Frame& f, bool flip) override {
     if (f.width != width_ || f.height != height_) return;
+    // Shown at the next vertical blank: the flip before it must have been.
+    if (flip) wait_painted(flipped_);
     to_rgba(f, rgba_);
-    const int32_t seen = __atomic_load_n(&g_frames, __ATOMIC_SEQ_CST);
-    MAIN_THREAD_EM_ASM(
-        {
-          var z = Module.zorvCanvas;
-          if (!z) return;
-          z.image.data.set(HEAPU8.subarray($0, $0 + $1));
-          z.ctx.putImageData(z.image, 0, 0);
-        },
-        rgba_.data(), rgba_.size());
-    if (flip) emscripten_futex_wait(&g_frames, static_cast<uint32_t>(seen), kFrameWaitMs);
+    lock();
+    std::memcpy(picture_.data(), rgba_.data(), rgba_.size());
+    const int32_t n = __atomic_add_fetch(&g_shared.written, 1, __ATOMIC_SEQ_CST);
+    unlock();
+    if (flip) flipped_ = n;
   }
 
  private:
+  static void lock() {
+    int32_t free = 0;
+    while (!__atomic_compare_exchange_n(&g_shared.lock, &free, 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST)) {
+      emscripten_futex_wait(&g_shared.lock, 1, 1);
+      free = 0;
+    }
+  }
+  static void unlock() { __atomic_store_n(&g_shared.lock, 0, __ATOMIC_SEQ_CST); }
+
+  // Until the page has painted picture n or a later one, at most kPaintWaitMs.
+  static void wait_painted(int32_t n) {
+    const double until = emscripten_get_now() + kPaintWaitMs;
+    for (;;) {
+      const int32_t painted = __atomic_load_n(&g_shared.painted, __ATOMIC_SEQ_CST);
+      if (static_cast<int32_t>(static_cast<uint32_t>(painted) - static_cast<uint32_t>(n)) >= 0) return;
+      const double left = until - emscripten_get_now();
+      if (left <= 0) return;
+      emscripten_futex_wait(&g_shared.painted, static_cast<uint32_t>(painted), left);
+    }
+  }
+
   int width_ = 0, height_ = 0;
-  std::vector<uint8_t> rgba_;
+  std::vector<uint8_t> rgba_;     // the front page converted, before it is copied in
+  std::vector<uint8_t> picture_;  // what the page paints, under g_shared.lock
+  int32_t flipped_ = 0;           // the picture of the last flip
 };
 
 }  // namespace

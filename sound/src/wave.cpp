@@ -5,6 +5,7 @@
 #include <zorvplat/dsound.h>
 #include <zorvplat/mmio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -140,11 +141,43 @@ int read_chunks(HMMIO file, Wave* wave, Cause* cause) {
   return kDone;
 }
 
+// Why mmioOpenA refused a name, in the file system's words: mmioOpenA itself
+// leaves no reason (Wine leaves ERROR_INVALID_HANDLE whatever the cause), so
+// on Windows the failure path asks what the name is. The stand-in's mmioOpenA
+// tells the channel the system's reason itself.
+struct OpenFault {
+  char text[96];
+};
+OpenFault why_not_opened(const char* file_name) {
+  OpenFault fault{};
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesA(file_name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    const char* name = error == ERROR_FILE_NOT_FOUND   ? "ERROR_FILE_NOT_FOUND"
+                       : error == ERROR_PATH_NOT_FOUND ? "ERROR_PATH_NOT_FOUND"
+                       : error == ERROR_ACCESS_DENIED  ? "ERROR_ACCESS_DENIED"
+                                                       : nullptr;
+    if (name)
+      std::snprintf(fault.text, sizeof fault.text, ": %s", name);
+    else
+      std::snprintf(fault.text, sizeof fault.text, ": system error %lu", static_cast<unsigned long>(error));
+  } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    std::snprintf(fault.text, sizeof fault.text, ": it is a folder");
+  } else {
+    std::snprintf(fault.text, sizeof fault.text, ": it exists but cannot be read (access or sharing)");
+  }
+#else
+  (void)file_name;
+#endif
+  return fault;
+}
+
 // Reads the wave of a file: kDone, or its code, reported for where.
 int read_wave(const char* where, const char* file_name, Wave* wave) {
   if (!file_name) return fail(where, kCannotOpen, "file name is null");
   HMMIO file = mmioOpenA(const_cast<char*>(file_name), nullptr, MMIO_ALLOCBUF);
-  if (!file) return fail(where, kCannotOpen, "cannot open %s", file_name);
+  if (!file) return fail(where, kCannotOpen, "cannot open %s%s", file_name, why_not_opened(file_name).text);
   Cause cause;
   const int status = read_chunks(file, wave, &cause);
   mmioClose(file, 0);

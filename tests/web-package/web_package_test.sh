@@ -5,7 +5,7 @@
 # pkg-config flags alone, so a piece it lacks shows as an undefined symbol;
 # tests/consumer configured with emcmake cmake and find_package(Zorv) against
 # the moved prefix, linked into consumer.html and run in headless Chromium
-# until its page prints "consumer: ok"; then the same from the zip that
+# until its page prints "consumer: ok, Zorv <version>"; then the same from the zip that
 # `cpack -G ZIP` makes, which must hold exactly the files of the install.
 # Every wait is bounded.
 #   web_package_test.sh BUILD_DIR SOURCE_DIR LIBRARIES(a,b,...)
@@ -61,11 +61,11 @@ consumer() {
   setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-$out" \
     --enable-logging=stderr "$origin/$out/consumer.html" >"$work/chromium-$out.log" 2>&1 &
   browser=$!
-  for _ in $(seq 600); do grep -aq '"consumer: ok"' "$work/chromium-$out.log" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" && break; sleep 0.1; done
   kill -- -"$browser" 2>/dev/null
   wait "$browser" 2>/dev/null
   browser=
-  grep -aq '"consumer: ok"' "$work/chromium-$out.log" ||
+  grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" ||
     fail "consumer.html built against $from did not say ok within 60 s: $(grep -a CONSOLE "$work/chromium-$out.log" | tail -5)"
 }
 consumer "$prefix" from-prefix
