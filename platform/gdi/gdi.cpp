@@ -21,11 +21,35 @@ struct DeviceContext {
 
 DeviceContext* context(HDC dc) { return reinterpret_cast<DeviceContext*>(dc); }
 
-void put_pixel(const gdi::Target& t, int x, int y, uint32_t value) {
-  uint8_t* p = t.pixels + static_cast<long>(y) * t.pitch + static_cast<long>(x) * (t.bpp / 8);
+// One pixel of B bytes, little-endian: a store of a known size, not a call.
+template <int B>
+void put_pixel(const gdi::Target& t, long x, long y, uint32_t value) {
+  uint8_t* p = t.pixels + y * t.pitch + x * B;
   const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                             static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  std::memcpy(p, bytes, t.bpp / 8);
+  std::memcpy(p, bytes, B);
+}
+
+// The glyphs of text[begin..end) with their box's top-left at left,top, clipped
+// to the target; pixels of B bytes.
+template <int B>
+void draw_glyphs(const gdi::Target& t, LPCSTR text, int begin, int end, long left, long top, uint32_t fg, uint32_t bg,
+                 bool opaque) {
+  for (int row = 0; row < kGlyphHeight; ++row) {
+    const long py = top + row;
+    if (py < 0 || py >= t.height) continue;
+    for (int i = begin; i < end; ++i) {
+      const unsigned char bits = kGlyphs[static_cast<unsigned char>(text[i])][row];
+      for (int col = 0; col < kGlyphWidth; ++col) {
+        const long px = left + static_cast<long>(i) * kGlyphWidth + col;
+        if (px < 0 || px >= t.width) continue;
+        if (bits & (0x80 >> col))
+          put_pixel<B>(t, px, py, fg);
+        else if (opaque)
+          put_pixel<B>(t, px, py, bg);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -106,20 +130,20 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   const long after_last = left >= t.width ? 0 : (t.width - left + kGlyphWidth - 1) / kGlyphWidth;
   const int begin = static_cast<int>(first < length ? first : length);
   const int end = static_cast<int>(after_last < length ? after_last : length);
-  for (int row = 0; row < kGlyphHeight; ++row) {
-    const long py = top + row;
-    if (py < 0 || py >= t.height) continue;
-    for (int i = begin; i < end; ++i) {
-      const unsigned char bits = kGlyphs[static_cast<unsigned char>(text[i])][row];
-      for (int col = 0; col < kGlyphWidth; ++col) {
-        const long px = left + static_cast<long>(i) * kGlyphWidth + col;
-        if (px < 0 || px >= t.width) continue;
-        if (bits & (0x80 >> col))
-          put_pixel(t, static_cast<int>(px), static_cast<int>(py), fg);
-        else if (c.mode == OPAQUE)
-          put_pixel(t, static_cast<int>(px), static_cast<int>(py), bg);
-      }
-    }
+  const bool opaque = c.mode == OPAQUE;
+  switch (t.bpp / 8) {
+    case 1:
+      draw_glyphs<1>(t, text, begin, end, left, top, fg, bg, opaque);
+      break;
+    case 2:
+      draw_glyphs<2>(t, text, begin, end, left, top, fg, bg, opaque);
+      break;
+    case 3:
+      draw_glyphs<3>(t, text, begin, end, left, top, fg, bg, opaque);
+      break;
+    default:
+      draw_glyphs<4>(t, text, begin, end, left, top, fg, bg, opaque);
+      break;
   }
   return TRUE;
 }
