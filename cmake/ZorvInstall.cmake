@@ -1,6 +1,7 @@
 # What `cmake --install` puts in a prefix, and the packages CPack makes of it:
 #   include/<header>                       the four public headers, flat, and
 #                                          zorv_status.h (results as text, header only)
+#   include/zorvwin/windows.h ...          zorvwin's, in a folder of their own (Linux)
 #   lib/lib<name>.so.<version>, .so.1, .so (Linux)
 #   bin/<name>.dll, lib/lib<name>.dll.a, lib/<name>.def (Windows)
 #   lib/pkgconfig/<name>.pc, lib/cmake/Zorv/  (ZorvConfig.cmake: Zorv::<name>)
@@ -12,15 +13,21 @@ include(CMakePackageConfigHelpers)
 set(ZORV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zorv)
 set(ZORV_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# zorv_install_library(<name> HEADER <file> DESCRIPTION <text> [DEF <file>]
-#                      [LIBS_PRIVATE <flags or Windows libraries>...])
+# zorv_install_library(<name> HEADER <file>... DESCRIPTION <text> [DEF <file>]
+#                      [INCLUDE_SUBDIR <folder>] [LIBS_PRIVATE <flags or Windows libraries>...])
+# INCLUDE_SUBDIR: the headers go into include/<folder>/, which the .pc file's
+# cflags name (zorvwin's <windows.h> must not shadow other software's).
 function(zorv_install_library name)
-  cmake_parse_arguments(Z "" "HEADER;DESCRIPTION;DEF" "LIBS_PRIVATE" ${ARGN})
+  cmake_parse_arguments(Z "" "DESCRIPTION;DEF;INCLUDE_SUBDIR" "HEADER;LIBS_PRIVATE" ${ARGN})
   install(TARGETS ${name} EXPORT ZorvTargets
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${Z_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  set(ZORV_PC_INCLUDE_SUBDIR "")
+  if(Z_INCLUDE_SUBDIR)
+    set(ZORV_PC_INCLUDE_SUBDIR /${Z_INCLUDE_SUBDIR})
+  endif()
+  install(FILES ${Z_HEADER} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}${ZORV_PC_INCLUDE_SUBDIR})
   if(Z_DEF)
     install(FILES ${Z_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()

@@ -16,6 +16,29 @@
 # file whose Libs.private holds LIBS_PRIVATE (Linux) or WIN32_LIBS (Windows),
 # and on Windows the import library and the DLL's .def file. Zorv::<name> is
 # the same target in the build tree and in the installed package.
+
+# zorv_version_script(<target> <exports file>): the shared library makes
+# visible the names of the file (one a line) and nothing else, and leaves no
+# symbol unresolved.
+function(zorv_version_script name exports)
+  set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  file(STRINGS ${exports} names REGEX "^[A-Za-z_]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${exports})  # an edited list reconfigures
+  set(body "{\n  global:\n")
+  foreach(n IN LISTS names)
+    string(APPEND body "    ${n};\n")
+  endforeach()
+  string(APPEND body "  local: *;\n};\n")
+  file(CONFIGURE OUTPUT ${vs} CONTENT "${body}" @ONLY)  # unchanged names: nothing relinks
+  target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}")
+  # Every symbol resolved at link time; but clang links the sanitizer runtime
+  # into the executable only, so its libraries leave those symbols to it.
+  if(NOT (ZORV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${vs})
+endfunction()
+
 function(zorv_library name)
   cmake_parse_arguments(Z "" "API;EXPORTS;HEADER;DESCRIPTION" "SOURCES;STANDIN;WIN32_LIBS;LIBS_PRIVATE" ${ARGN})
 
@@ -60,23 +83,9 @@ function(zorv_library name)
         -P ${PROJECT_SOURCE_DIR}/cmake/ZorvDefFile.cmake
       VERBATIM)
   elseif(NOT EMSCRIPTEN)
-    set(vs ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
-    file(STRINGS ${Z_EXPORTS} names REGEX "^[A-Za-z_]")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${Z_EXPORTS})  # an edited list reconfigures
-    set(body "{\n  global:\n")
-    foreach(n IN LISTS names)
-      string(APPEND body "    ${n};\n")
-    endforeach()
-    string(APPEND body "  local: *;\n};\n")
-    file(CONFIGURE OUTPUT ${vs} CONTENT "${body}" @ONLY)  # unchanged names: nothing relinks
+    zorv_version_script(${name} ${Z_EXPORTS})
     target_link_libraries(${name} PRIVATE ${Z_STANDIN})
-    target_link_options(${name} PRIVATE "-Wl,--version-script=${vs}")
-    # Every symbol resolved at link time; but clang links the sanitizer runtime
-    # into the executable only, so its libraries leave those symbols to it.
-    if(NOT (ZORV_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
-      target_link_options(${name} PRIVATE -Wl,--no-undefined)
-    endif()
-    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${vs}
+    set_target_properties(${name} PROPERTIES
       VERSION ${PROJECT_VERSION} SOVERSION ${ZORV_SOVERSION})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZORV_LIBRARIES ${name})

@@ -1,8 +1,10 @@
-// Generated assets: a shaded ball on a magenta key colour, and a plink.
+// Generated assets: a ball and two ships on a magenta key colour, and a plink.
 #include "assets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -19,8 +21,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
   put16(out, v >> 16);
 }
 
-// A bottom-up 24-bit BMP with 4-byte row filler.
-void write_ball(const std::string& path, double r, double g, double b) {
+struct Rgb {
+  uint8_t r, g, b;
+};
+constexpr Rgb kKey = {255, 0, 255};  // magenta: the colour key
+constexpr double kPi = 3.14159265358979323846;
+
+// A bottom-up 24-bit 32x32 BMP with 4-byte row filler; colour_at(x, y) gives
+// each pixel, y counted from the top.
+template <typename ColourAt>
+void write_bmp(const std::string& path, ColourAt colour_at) {
   const int size = 32;
   const int stride = (size * 3 + 3) & ~3;
   std::vector<uint8_t> out;
@@ -42,27 +52,48 @@ void write_ball(const std::string& path, double r, double g, double b) {
   put32(out, 0);
   for (int row = size - 1; row >= 0; --row) {
     for (int x = 0; x < size; ++x) {
-      double dx = x - 15.5, dy = row - 15.5;
-      double d = std::sqrt(dx * dx + dy * dy);
-      if (d > 15.0) {
-        out.push_back(255);  // blue
-        out.push_back(0);    // green
-        out.push_back(255);  // red: magenta, the key
-        continue;
-      }
-      // Light from the top left.
-      double light = 0.35 + 0.65 * std::max(0.0, 1.0 - std::hypot(dx + 5, dy + 5) / 20.0);
-      auto channel = [light](double c) { return static_cast<uint8_t>(std::min(254.0, 30 + c * light)); };
-      out.push_back(channel(b));
-      out.push_back(channel(g));
-      out.push_back(channel(r));
+      const Rgb c = colour_at(x, row);
+      out.push_back(c.b);
+      out.push_back(c.g);
+      out.push_back(c.r);
     }
     for (int pad = size * 3; pad < stride; ++pad) out.push_back(0);
   }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()), out.size());
 }
 
-void write_bounce(const std::string& path) {
+// The pictures are made in whole numbers: x87 and SSE arithmetic round
+// differently, and the picture must be the same wherever the demo runs.
+uint8_t lit(int c, int light) { return static_cast<uint8_t>(std::min(254, 30 + c * light / 256)); }
+
+int square_root(int n) {
+  int r = 0;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+// A shaded ball, lit from the top left. Distances in half pixels from the centre.
+void write_ball(const std::string& path, int r, int g, int b) {
+  write_bmp(path, [=](int x, int y) {
+    const int dx = 2 * x - 31, dy = 2 * y - 31;
+    if (dx * dx + dy * dy > 30 * 30) return kKey;
+    const int from_light = square_root((dx + 10) * (dx + 10) + (dy + 10) * (dy + 10));
+    const int light = 90 + 166 * std::max(0, 40 - from_light) / 40;  // in 256ths
+    return Rgb{lit(r, light), lit(g, light), lit(b, light)};
+  });
+}
+
+// A ship pointing up: a triangle, brighter along its middle.
+void write_ship(const std::string& path, int r, int g, int b) {
+  write_bmp(path, [=](int x, int y) {
+    const int half = y / 2 + 1;  // the row's half width grows downwards
+    if (y < 2 || y > 29 || x < 16 - half || x >= 16 + half) return kKey;
+    const int light = 256 - std::abs(2 * x - 31) * 256 / 36;
+    return Rgb{lit(r, light), lit(g, light), lit(b, light)};
+  });
+}
+
+void write_plink(const std::string& path) {
   const int rate = 22050;
   const int samples = rate * 12 / 100;
   std::vector<uint8_t> out;
@@ -83,7 +114,7 @@ void write_bounce(const std::string& path) {
   double phase = 0;
   for (int i = 0; i < samples; ++i) {
     double t = static_cast<double>(i) / samples;
-    phase += 2 * M_PI * (880.0 - 440.0 * t) / rate;
+    phase += 2 * kPi * (880.0 - 440.0 * t) / rate;
     double v = std::sin(phase) * std::exp(-5.0 * t) * 0.8;
     put16(out, static_cast<uint16_t>(static_cast<int16_t>(v * 32767)));
   }
@@ -94,10 +125,11 @@ void write_bounce(const std::string& path) {
 
 Assets make_assets(const std::string& dir) {
   std::filesystem::create_directories(dir);
-  Assets a{dir + "/ball.bmp", dir + "/remote_ball.bmp", dir + "/bounce.wav"};
+  Assets a{dir + "/ball.bmp", dir + "/ship.bmp", dir + "/peer_ship.bmp", dir + "/catch.wav"};
   if (!std::filesystem::exists(a.ball)) write_ball(a.ball, 240, 170, 40);
-  if (!std::filesystem::exists(a.remote_ball)) write_ball(a.remote_ball, 60, 200, 250);
-  if (!std::filesystem::exists(a.bounce)) write_bounce(a.bounce);
+  if (!std::filesystem::exists(a.ship)) write_ship(a.ship, 120, 230, 120);
+  if (!std::filesystem::exists(a.peer_ship)) write_ship(a.peer_ship, 60, 200, 250);
+  if (!std::filesystem::exists(a.catch_sound)) write_plink(a.catch_sound);
   return a;
 }
 

@@ -6,9 +6,10 @@
 namespace demo {
 
 struct Assets {
-  std::string ball;         // 32x32 24-bit BMP, magenta background as the colour key
-  std::string remote_ball;  // the same in the peer's colours
-  std::string bounce;       // a short 16-bit mono WAV
+  std::string ball;         // 32x32 24-bit BMPs, magenta background as the colour key
+  std::string ship;         // the player's
+  std::string peer_ship;    // the same in the peer's colours
+  std::string catch_sound;  // a short 16-bit mono WAV
 };
 
 // Writes the files into dir when they are missing and returns their paths.

@@ -1,13 +1,12 @@
-// The demo's wire format: frames of "ZRVD", a sprite count (1 byte) and that
+// The demo's wire format: frames of "ZRVD", a position count (1 byte) and that
 // many little-endian 16-bit x, y pairs. TCP keeps no boundaries, so frames are
 // cut from an inbox.
 #include "link.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <zorv_net.h>
 #include <zorvcore.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -18,19 +17,22 @@ constexpr char kMagic[4] = {'Z', 'R', 'V', 'D'};
 constexpr size_t kMaxSprites = 64;
 constexpr size_t kMaxOutbox = 16384;  // a slow peer loses frames, not memory
 
-// The library takes dotted IPv4 addresses only, so names are looked up here.
+// The library takes dotted IPv4 addresses only; the one name the demo knows
+// is this machine's.
 bool dotted_address(const std::string& name, std::string& dotted) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-  char text[INET_ADDRSTRLEN];
-  const auto* ip = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-  const bool ok = inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text) != nullptr;
-  freeaddrinfo(found);
-  if (ok) dotted = text;
-  return ok;
+  if (name == "localhost") return dotted = "127.0.0.1", true;
+  int parts = 0;
+  for (size_t at = 0; at <= name.size(); ++parts) {
+    const size_t dot = std::min(name.find('.', at), name.size());
+    const std::string part = name.substr(at, dot - at);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(part) > 255)
+      return false;
+    at = dot + 1;
+  }
+  if (parts != 4) return false;
+  dotted = name;
+  return true;
 }
 }  // namespace
 
@@ -60,10 +62,11 @@ bool Link::host(int port) {
 
 bool Link::join(const std::string& name, int port) {
   std::string address;
-  if (!dotted_address(name, address)) return error_ = "cannot find the address of " + name, false;
+  if (!dotted_address(name, address))
+    return error_ = "cannot find the address of " + name + " (a dotted address or localhost)", false;
   if (zorv_net_init() != 42) return error_ = "network init failed", false;
   started_ = true;
-  const std::string where = name + ":" + std::to_string(port) + (address == name ? "" : " (" + address + ")");
+  const std::string where = name + ":" + std::to_string(port);
   // The host may still be starting: try for up to three seconds.
   for (int attempt = 0; attempt < 30; ++attempt) {
     peer_ = zorv_connect(address.c_str(), port);

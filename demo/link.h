@@ -1,4 +1,4 @@
-// Two demos sharing their sprites over TCP, one hosting and one joining.
+// Two demos sharing their ships over TCP, one hosting and one joining.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ class Link {
  public:
   // Listens on port; a joining demo connects later.
   bool host(int port);
-  // Connects to name:port; name is a host name or a dotted address.
+  // Connects to name:port; name is a dotted IPv4 address or localhost.
   bool join(const std::string& name, int port);
   // Once per frame: accepts, receives and sends without blocking.
   void exchange(const std::vector<Position>& mine);

@@ -28,16 +28,57 @@ bool port_number(const std::string& text, int& port) {
 
 }  // namespace
 
-std::string parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag != "--frames" && flag != "--screenshot" && flag != "--host" && flag != "--join" && flag != "--assets")
+std::vector<std::string> split_command_line(const char* line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (const char* c = line ? line : ""; *c; ++c) {
+    if (*c == '\\') {
+      size_t slashes = 0;
+      while (c[slashes] == '\\') ++slashes;
+      c += slashes - 1;
+      if (c[1] == '"') {  // 2n backslashes and a quote: n and the quote's meaning; 2n+1: n and a plain quote
+        word.append(slashes / 2, '\\');
+        if (slashes % 2) word += *++c;
+      } else {
+        word.append(slashes, '\\');
+      }
+      in_word = true;
+    } else if (*c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if ((*c == ' ' || *c == '\t') && !quoted) {
+      if (in_word) words.push_back(word);
+      word.clear();
+      in_word = false;
+    } else {
+      word += *c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(word);
+  return words;
+}
+
+std::string parse(const std::vector<std::string>& words, Options& o) {
+  const size_t count = words.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& flag = words[i];
+    if (flag == "--help") {
+      o.help = true;
+      continue;
+    }
+    if (flag != "--frames" && flag != "--screenshot" && flag != "--script" && flag != "--seed" && flag != "--host" &&
+        flag != "--join" && flag != "--assets")
       return "unknown option " + flag;
-    if (i + 1 == argc) return flag + " needs a value";
-    const std::string value = argv[++i];
+    if (i + 1 == count) return flag + " needs a value";
+    const std::string& value = words[++i];
     if (flag == "--frames") {
       if (!whole_number(value, 1, LONG_MAX, o.frames))
         return "--frames takes a number of frames, 1 or more, not " + value;
+    } else if (flag == "--seed") {
+      if (!whole_number(value, 0, 2147483647, o.seed))
+        return "--seed takes a number from 0 to 2147483647, not " + value;
     } else if (flag == "--host") {
       if (!port_number(value, o.host_port)) return "--host takes a port from 1 to 65535, not " + value;
     } else if (flag == "--join") {
@@ -48,7 +89,7 @@ std::string parse(int argc, char** argv, Options& o) {
     } else if (value.empty()) {
       return flag + " needs a value";
     } else {
-      (flag == "--screenshot" ? o.screenshot : o.assets) = value;
+      (flag == "--screenshot" ? o.screenshot : flag == "--script" ? o.script : o.assets) = value;
     }
   }
   if (o.host_port && o.join_port) return "--host and --join cannot go together";

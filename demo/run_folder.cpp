@@ -1,39 +1,35 @@
-// The hold is a lock on a file inside the folder: the system drops it when
-// the demo ends, however it ends, so a crashed demo leaves no stale claim.
+// The folders are made and entered the same way everywhere; only holding one
+// is the system's (run_folder_hold_*.cpp).
 #include "run_folder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace demo {
 
 std::string enter_run_folder(const std::string& base, std::string& error) {
+  namespace fs = std::filesystem;
   for (int n = 1; n <= 9; ++n) {
     const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-    if (mkdir(name.c_str(), 0755) != 0 && errno != EEXIST) {
-      error = "cannot make the run folder " + name + ": " + std::strerror(errno);
+    std::error_code failed;
+    fs::create_directory(name, failed);
+    if (failed) {
+      error = "cannot make the run folder " + name + ": " + failed.message();
       return "";
     }
-    const int lock = open((name + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0) {
-      error = "cannot use the run folder " + name + ": " + std::strerror(errno);
+    std::string why;
+    const Hold hold = hold_file(name + "/.lock", why);
+    if (hold == Hold::kBusy) continue;  // another demo runs there
+    if (hold == Hold::kFailed) {
+      error = "cannot use the run folder " + name + ": " + why;
       return "";
     }
-    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {  // another demo runs there
-      close(lock);
-      continue;
-    }
-    if (chdir(name.c_str()) != 0) {
-      error = "cannot enter the run folder " + name + ": " + std::strerror(errno);
-      close(lock);
+    fs::current_path(name, failed);
+    if (failed) {
+      error = "cannot enter the run folder " + name + ": " + failed.message();
       return "";
     }
-    return name;  // the lock stays open until the process ends
+    return name;
   }
   error = "nine demos already run here";
   return "";

@@ -11,4 +11,11 @@ namespace demo {
 // folder. Returns its name, or empty with the reason in error.
 std::string enter_run_folder(const std::string& base, std::string& error);
 
+enum class Hold { kHeld, kBusy, kFailed };
+
+// Holds path, creating it, until the process ends, however it ends, so a
+// crashed demo leaves no stale claim. kBusy: another process holds it;
+// kFailed: why says why.
+Hold hold_file(const std::string& path, std::string& why);
+
 }  // namespace demo

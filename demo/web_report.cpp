@@ -1,4 +1,4 @@
-#include "web_report.h"
+#include "report.h"
 
 #include <emscripten.h>
 

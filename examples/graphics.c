@@ -1,13 +1,38 @@
-#include <SDL.h>
+#include <windows.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <zorvgraph.h>
 
-int main(int argc, char** argv) {
-  static int window_token;                    /* Linux: any non-null pointer; Windows: your HWND */
-  int frames = argc > 1 ? atoi(argv[1]) : -1; /* ./ship 300 stops after 300 frames */
+static int held[256]; /* by virtual-key code, from WM_KEYDOWN to WM_KEYUP */
+
+static LRESULT CALLBACK on_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wparam == VK_ESCAPE) DestroyWindow(window);
+      held[wparam & 0xFF] = 1;
+      return 0;
+    case WM_KEYUP:
+      held[wparam & 0xFF] = 0;
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0); /* the loop below sees WM_QUIT */
+      return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  WNDCLASSA wc = {0};
+  wc.lpfnWndProc = on_message;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
+  wc.lpszClassName = "Ship";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "Ship", "Ship", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, NULL, NULL, instance, NULL);
+  int frames = atoi(command_line); /* ship 300 stops after 300 frames; 0: until Esc */
   //! [display]
-  if (zorv_graph_init(&window_token) != 1 || zorv_graph_set_mode(640, 480, 32) != 1) {
+  if (!window || zorv_graph_init(window) != 1 || zorv_graph_set_mode(640, 480, 32) != 1) {
     fprintf(stderr, "no 640x480x32 display\n");
     return 1;
   }
@@ -23,20 +48,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   int key = zorv_graph_mapRGB(255, 0, 255); /* magenta is transparent */
-  int x = 0, dx = 4, frame = 0, running = 1;
+  int x = 304, frame = 0, running = 1;
   while (running && frame != frames) {
-    SDL_Event e; /* the window's input: Esc or closing it ends the game */
-    while (SDL_PollEvent(&e))
-      if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) running = 0;
-    if (x + dx < 0 || x + dx + w > 640) dx = -dx;
-    x += dx;
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) running = 0;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    x += 4 * (held[VK_RIGHT] - held[VK_LEFT]); /* the arrow keys move the ship */
+    x = x < 0 ? 0 : x > 640 - w ? 640 - w : x;
     //! [draw]
     zorv_graph_blit(background, 0, 0, 640, 480, 0, 0, -1); /* onto the back buffer, handle 0 */
     zorv_graph_blit(ship, 0, 0, w, h, x, 200, key);        /* inside 640x480: blits are not clipped */
     zorv_graph_flip();
-    zorv_text_out(8, 8, "Esc ends", 8); /* straight onto the visible page */
+    zorv_text_out(8, 8, "Arrows move, Esc ends", 21); /* straight onto the visible page */
     //! [draw]
-    SDL_Delay(16); /* about 60 frames a second */
+    Sleep(16); /* about 60 frames a second */
     ++frame;
   }
   //! [screenshot]

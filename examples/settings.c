@@ -1,7 +1,9 @@
+#include <windows.h>
+
 #include <stdio.h>
 #include <zorvcore.h>
 
-int main(void) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   //! [log]
   zorv_logstd("game started"); /* zorvlog.txt in the current folder */
   //! [log]

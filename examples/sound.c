@@ -1,34 +1,45 @@
-#include <SDL.h>
+#include <windows.h>
+
 #include <stdio.h>
 #include <zorv_snd.h>
 
-int main(int argc, char** argv) {
-  const char* file = argc > 1 ? argv[1] : "boom.wav";
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
+  WNDCLASSA wc = {0};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = instance;
+  wc.lpszClassName = "Beep";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "Beep", "Beep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 320,
+                                240, NULL, NULL, instance, NULL);
   //! [device]
-  if (zorv_snd_init(NULL) != 0) { /* Windows: your HWND; Linux: anything */
+  if (!window || zorv_snd_init(window) != 0) { /* the sound device, for this window */
     fprintf(stderr, "no sound device\n");
     return 1;
   }
   //! [device]
   //! [load]
-  int boom = zorv_snd_load(file); /* a plain PCM WAV: handle 1 to 127 */
-  if (boom < 1) {
-    fprintf(stderr, "%s: %d\n", file, boom);
+  int beep = zorv_snd_load("beep.wav"); /* a plain PCM WAV, 8 or 16 bits: handle 1 to 127 */
+  if (beep < 1) {
+    fprintf(stderr, "beep.wav: %d\n", beep);
     zorv_snd_kill();
     return 1;
   }
   //! [load]
   //! [mix]
-  zorv_snd_set_volume(boom, 70); /* 100 is full, 0 is 30 dB down */
-  zorv_snd_set_pan(boom, -50);   /* towards the left speaker */
+  zorv_snd_set_volume(beep, 80); /* 100 is full, 0 is 30 dB down */
+  zorv_snd_set_pan(beep, -100);  /* all left */
   //! [mix]
   //! [play]
-  zorv_snd_play(boom, 1); /* 1 loops until stopped, 0 plays once */
-  SDL_Delay(500);         /* it plays on by itself meanwhile */
-  zorv_snd_stop(boom);
+  int played = zorv_snd_play(beep, 0) == 0; /* once; 1 loops until stopped */
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 300) { /* the sound plays on while the game runs */
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(10);
+  }
   //! [play]
-  zorv_snd_unload(boom);
   zorv_snd_kill(); /* releases every sound and the device */
-  printf("played %s\n", file);
+  DestroyWindow(window);
+  printf("played %d\n", played);
   return 0;
 }

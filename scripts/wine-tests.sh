@@ -8,8 +8,10 @@
 #
 # build-dir defaults to build-wine; each width builds in a folder of its own
 # inside it (win32, win64). ZORV_WINE_WIDTHS picks the widths (default
-# "win32 win64"), ZORV_JOBS the parallel jobs (default: every core). Needs
-# what scripts/install-wine.sh installs. Exits non-zero when a test fails.
+# "win32 win64"), ZORV_JOBS the parallel jobs (default: every core),
+# ZORV_NATIVE_DEMO a Linux build's zorv_demo for the demo's test to compare
+# pictures and play with (default: build/demo/zorv_demo when there is one).
+# Needs what scripts/install-wine.sh installs. Exits non-zero when a test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-wine}
@@ -21,6 +23,8 @@ widths=${ZORV_WINE_WIDTHS:-win32 win64}
 # The screen every test sees: the size DirectDraw accepts on bare Xvfb, and
 # the size of the Wine desktop inside which smaller modes work too.
 screen=${ZORV_WINE_SCREEN:-1024x768}
+native_demo=${ZORV_NATIVE_DEMO:-}
+[ -z "$native_demo" ] && [ -x "$root/build/demo/zorv_demo" ] && native_demo=$root/build/demo/zorv_demo
 
 # Per width: the toolchain file, and Debian's Wine loader of that width.
 toolchain_of() {
@@ -58,7 +62,8 @@ cross_build() {
   local width=$1 dir=$build/$1
   echo "== $width: cross-build with tests ($dir)"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$(toolchain_of "$width")" \
-    -DZORV_TESTS=ON -DZORV_DEMO=OFF -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh"
+    -DZORV_TESTS=ON -DZORV_DEMO=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
+    -DZORV_NATIVE_DEMO="$native_demo"
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -120,6 +125,11 @@ fresh_prefix() {
   # A program that crashes ends there and fails: Wine's debugger would print a
   # backtrace and let it exit 0, or wait for a crash dialog nobody closes.
   reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' Debugger ''
+  # The desktop took its settings when wineboot started it: a new server and
+  # desktop with them, or the smaller modes (the demo's 640x480) are refused.
+  wineserver -k
+  wineserver -w
+  wineserver -p
 }
 
 # Runs the width's tests; their result in rc_<width>, their count in the summary.

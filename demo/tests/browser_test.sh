@@ -6,19 +6,21 @@
 # canvas, shown at twice the game's size, must reach the demo as the game
 # pixel it was made on; the run count kept in IndexedDB
 # must grow by one from the first load to the second; the WebAudio output
-# the page measured must not be silent, read by the AudioWorklet; the sound
-# line shows only while the browser holds the sound. Then the page's
-# messages: each refused query, a join nobody bridges, a server without the
-# isolation headers and a file:// page must say on the page what is wrong,
-# and (given ?frames=) report what was refused; the canvas must fit windows
-# smaller than the game and take whole device pixels at a display scale of
-# 150 %; the status line the demo draws onto the visible page must be in
-# every frame sampled while it runs; a 500 ms task on the page's main thread must leave no gap in the
-# sound the AudioWorklet reads (the main thread's reader shows one). With a
-# native demo given, a last load joins that demo, hosting headless, through
-# websockify on 127.0.0.1: both must have sent and received bytes, and the
-# page says the other player joined; a host stopped mid-run makes the page
-# say the other player left. Every wait is bounded.
+# the page measured in a scripted load, whose keys catch balls, must not be
+# silent, read by the AudioWorklet; the sound line shows only while the
+# browser holds the sound. Then the page's messages: each refused query, a
+# join nobody bridges, a server without the isolation headers and a file://
+# page must say on the page what is wrong, and (given ?frames=) report what
+# was refused; the canvas must fit windows smaller than the game and take
+# whole device pixels at a display scale of 150 %; the status line the demo
+# draws onto the visible page must be in every frame sampled while it runs;
+# a 500 ms task on the page's main thread must leave no gap in the sound the
+# AudioWorklet reads (the main thread's reader shows one). With a native demo
+# given, the scripted load's canvas must be byte for byte that demo's
+# screenshot of the same frames, seed and keys; a last load joins that demo,
+# hosting headless, through websockify on 127.0.0.1: both must have sent and
+# received bytes, and the page says the other player joined; a host stopped
+# mid-run makes the page say the other player left. Every wait is bounded.
 #   browser_test.sh DEMO_DIR SERVE_PY [NATIVE_DEMO]
 set -u
 site=$1 serve=$2 native=${3:-}
@@ -53,12 +55,13 @@ address=$(cat "$work/address-main")
 reports=$work/reports-main
 
 # load N QUERY [CHROMIUM FLAGS...]: one load of $address?QUERY, in a browser of
-# its own process group, ended once report N of $reports is in.
+# its own process group, ended once report N of $reports is in; its profile is
+# the folder $profile names (default: the one all loads share).
 load() {
   local n=$1 query=$2
   shift 2
   # shellcheck disable=SC2086
-  setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile" \
+  setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/${profile:-profile}" \
     --window-size=1400,1200 --autoplay-policy=no-user-gesture-required --enable-logging=stderr "$@" \
     "$address?$query" >"$work/chromium-$n.log" 2>&1 &
   browser=$!
@@ -98,7 +101,6 @@ read -r frames1 runs1 peak1 _ _ click1 scale1 < <(unpack "$reports/report-1.json
 [ -s "$work/one.bmp" ] || fail "report 1 holds no screenshot"
 differ=$(compare -metric AE "$work/one.png" "$work/one.bmp" null: 2>&1)
 [ "$differ" = 0 ] || fail "the canvas differs from the demo's screenshot in $differ pixels"
-awk -v p="$peak1" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output was silent (peak $peak1)"
 [ "$scale1" = 2 ] || fail "the canvas is shown at scale $scale1, not 2, in a 1400x1200 window"
 [ "$click1" = 100,50 ] || fail "a click on game pixel 100,50 reached the demo as $click1"
 [ "$(get 1 'r["audio"]["reader"]')" = audioworklet ] || fail "the sound was read by $(get 1 'r["audio"]["reader"]')"
@@ -114,6 +116,15 @@ read -r frames2 runs2 _ _ _ _ _ < <(unpack "$reports/report-2.json" "$work/two")
 [ "$runs2" = $((runs1 + 1)) ] || fail "runs went from $runs1 to $runs2 across two loads with one profile"
 get 2 'r["text"]' | grep -q "$sound_line" || fail "no sound line while the browser holds the sound: $(get 2 'r["text"]')"
 echo "browser demo: $frames frames, canvas equals screenshot, click at $click1 (scale $scale1), runs $runs1 then $runs2, audio peak $peak1"
+
+# The keys from a script: left for 30 frames, then up for 20, which with
+# seed 5 catch balls, each with its sound. A profile of its own: its first
+# run, as the Linux one's is, so the best score drawn is the same too.
+keys=$'0 down left\n30 up left\n40 down up\n60 up up\n'
+profile=fresh load 3 "frames=$frames&seed=5&script=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' "$keys")"
+read -r _ _ peak3 _ _ _ _ < <(unpack "$reports/report-3.json" "$work/three") || fail "report 3 unreadable"
+awk -v p="$peak3" 'BEGIN { exit !(p > 0.01) }' || fail "the WebAudio output of the scripted run was silent (peak $peak3)"
+echo "browser demo: the catches of a scripted run were heard (audio peak $peak3)"
 
 # Two tabs of one profile at once: the first runs long, the second opens
 # while it runs and ends first, then the first stores its best score. Each
@@ -138,20 +149,20 @@ urllib.request.urlopen(urllib.request.Request("http://127.0.0.1:%s/json/new?%s" 
   browser=
   [ -f "$reports/report-$((first + 1)).json" ] || fail "the two tabs sent no two reports within 60 s"
 }
-tabs 600 3
-short=$(get 3 'r["runs"]') long=$(get 4 'r["runs"]')
-[ "$(get 3 'r["frames"]')" = 30 ] && [ "$(get 4 'r["frames"]')" = 600 ] || fail "the second tab did not end first"
+tabs 600 4
+short=$(get 4 'r["runs"]') long=$(get 5 'r["runs"]')
+[ "$(get 4 'r["frames"]')" = 30 ] && [ "$(get 5 'r["frames"]')" = 600 ] || fail "the second tab did not end first"
 [ "$long" = 1 ] && [ "$short" = 2 ] || fail "the tabs counted runs $long (first) and $short (second), not 1 and 2"
 # shellcheck disable=SC2086
 setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-tabs" \
   --autoplay-policy=no-user-gesture-required "$address?frames=30" >"$work/chromium-tabs-after.log" 2>&1 &
 browser=$!
-for _ in $(seq 600); do [ -f "$reports/report-5.json" ] && break; sleep 0.1; done
+for _ in $(seq 600); do [ -f "$reports/report-6.json" ] && break; sleep 0.1; done
 kill -- -"$browser" 2>/dev/null
 wait "$browser" 2>/dev/null
 browser=
-[ -f "$reports/report-5.json" ] || fail "the load after the two tabs sent no report within 60 s"
-[ "$(get 5 'r["runs"]')" = 3 ] || fail "after two tabs counted runs 1 and 2 the next load counts $(get 5 'r["runs"]'): a tab's write lost the other's"
+[ -f "$reports/report-6.json" ] || fail "the load after the two tabs sent no report within 60 s"
+[ "$(get 6 'r["runs"]')" = 3 ] || fail "after two tabs counted runs 1 and 2 the next load counts $(get 6 'r["runs"]'): a tab's write lost the other's"
 echo "two tabs at once: runs 1 and 2 kept through the first tab's later write, the next load counts 3"
 
 # What the page says when it cannot run: query|what is refused|the page's text has.
@@ -163,7 +174,7 @@ refusals=(
   "frames=$frames&join=nowhere|run|demo: --join takes ADDRESS:PORT with a port from 1 to 65535, not nowhere"
   "frames=$frames&join=127.0.0.1:$closed|join|no WebSocket bridge answers at ws://127.0.0.1:$closed"
 )
-n=5
+n=6
 for c in "${refusals[@]}"; do
   IFS='|' read -r query what says <<<"$c"
   n=$((n + 1))
@@ -210,7 +221,7 @@ done
 # every frame the page painted while the game ran, the line's box holds only
 # its white text on black, never the background or sprites it covers.
 n=$((n + 1))
-load $n "frames=120&sample=8,8,152,16"
+load $n "frames=120&sample=8,8,120,16"
 verdict=$(get $n '"ok" if len(r["samples"]) == 40 and all(s[2] == 0 and s[0] >= 100 for s in r["samples"]) else "%d of %d frames lack it, the first [white, black, other]: %s" % (sum(s[2] > 0 or s[0] < 100 for s in r["samples"]), len(r["samples"]), r["samples"][:4])')
 [ "$verdict" = ok ] || fail "the status line is missing from frames painted mid-run: $verdict"
 echo "status line on the canvas in all 40 frames sampled mid-run"
@@ -237,11 +248,22 @@ for c in "${stalls[@]}"; do
 done
 
 if [ -z "$native" ]; then
-  echo "browser demo: no native demo given, the network play is not checked"
+  echo "browser demo: no native demo given, the Linux picture and the network play are not checked"
   exit 0
 fi
 [ -x "$native" ] || fail "no native demo at $native"
 native=$(realpath "$native")
+
+# The same frames, seed and keys as the Linux build: the same pixels.
+mkdir -p "$work/linux"
+(cd "$work/linux" && printf '%s' "$keys" >keys.txt &&
+  XDG_CONFIG_HOME="$work/linux/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
+    "$native" --frames "$frames" --seed 5 --script keys.txt --screenshot shot.bmp >out.txt 2>&1) ||
+  fail "the Linux demo's run: $(cat "$work/linux/out.txt")"
+grep -q 'sounds played [1-9]' "$work/linux/out.txt" || fail "the Linux run of the script caught nothing: $(cat "$work/linux/out.txt")"
+differ=$(compare -metric AE "$work/three.png" "$work/linux/demo-run/shot.bmp" null: 2>&1)
+[ "$differ" = 0 ] || fail "the canvas differs from the Linux build's screenshot of the same frames and keys in $differ pixels"
+echo "browser demo: the canvas of $frames frames with seed and keys equals the Linux build's screenshot"
 command -v websockify >/dev/null || fail "no websockify (scripts/install-web.sh)"
 read -r tcp ws tcp_left ws_left < <(python3 -c '
 import socket

@@ -44,6 +44,9 @@ check_named_files() {
 }
 
 mkdir -p "$work/one" && cd "$work/one" || exit 1
+"$demo" --help >out.txt 2>err.txt || fail "--help exited with $?: $(cat err.txt)"
+grep -q '^usage: zorv_demo \[--frames N\]' out.txt && [ ! -s err.txt ] || fail "--help printed: $(cat out.txt err.txt)"
+[ ! -e demo-run ] || fail "--help made a run folder"
 for run in 1 2; do
   frames=$((run == 1 ? 300 : 60))
   "$demo" --frames $frames --screenshot shot.bmp >out.txt 2>err.txt || fail "demo run $run exited with $?: $(cat err.txt)"
@@ -90,7 +93,8 @@ start_host() {
 # Each row: the exit status, an extended regular expression that the output
 # (stdout and stderr together) must match, and the arguments. PORT is where a
 # demo started from the same folder hosts meanwhile; CLOSED is a port nothing
-# listens on; WORK is the row's own folder. Joining a closed port must fail
+# listens on; WORK is the row's own folder; SCRIPT a script with a wrong
+# frame number. Joining a closed port must fail
 # within 8 seconds.
 row=0
 while IFS='|' read -r status pattern args; do
@@ -107,6 +111,8 @@ while IFS='|' read -r status pattern args; do
   fi
   args=${args//CLOSED/$(closed_port)}
   args=${args//WORK/$PWD}
+  printf 'soon down left\n' >bad-script.txt
+  args=${args//SCRIPT/bad-script.txt}
   # shellcheck disable=SC2086 # the row's arguments are words
   timeout 8 "$demo" $args </dev/null >out.txt 2>err.txt
   got=$?
@@ -142,9 +148,13 @@ done <<'ROWS'
 2 | --join .*, not 127.0.0.1:70000                        | --join 127.0.0.1:70000
 2 | --host and --join cannot go together                  | --host 5555 --join 127.0.0.1:5555
 2 | --screenshot needs a value                            | --frames 10 --screenshot
+2 | --seed takes a number from 0 to 2147483647, not -1    | --seed -1
+2 | --seed .*, not 2147483648                             | --seed 2147483648
+2 | cannot read the script no-such-script.txt             | --script no-such-script.txt
+2 | bad-script.txt, line 1: a frame number, not soon      | --script SCRIPT
 1 | cannot find the address of no-such-host.invalid       | --join no-such-host.invalid:5555
 1 | cannot connect to 127.0.0.1:[0-9]+: no demo hosts     | --join 127.0.0.1:CLOSED --frames 10
-# Beside a hosting demo: the name is looked up, the two exchange sprites and
+# Beside a hosting demo: localhost is this machine, the two exchange ships and
 # the joining demo takes a run folder of its own.
 0 | bytes received [1-9][0-9]*, log demo-run-2/zorvlog.txt$             | --join localhost:PORT --frames 240
 0 | screenshot demo-run-2/join.bmp, log demo-run-2/zorvlog.txt$         | --join 127.0.0.1:PORT --frames 30 --screenshot join.bmp

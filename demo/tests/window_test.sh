@@ -35,9 +35,10 @@ mkdir -p "$work/run"
 game=$!
 
 # The window covers the whole screen at scale 1, without a window manager at
-# its top left: the line's box is the screen's 8,8 to 160,24. The grabs start
-# once the window shows the game (any white in the box) and take the box as
-# a raw image: width, height, then red, green, blue bytes per pixel.
+# its top left: the line's box is the screen's 8,8 to 128,24, what its
+# shortest text ("score 0  best 0") covers. The grabs start once the window
+# shows the game (any white in the box) and take the box as a raw image:
+# width, height, then red, green, blue bytes per pixel.
 grab() {
   xwd -root -silent 2>/dev/null | python3 -c '
 import struct, sys
@@ -49,7 +50,7 @@ if bpp != 32: sys.exit(1)
 pixels = d[size + ncolors * 12:]
 white = black = other = 0
 for y in range(8, 24):
-    for x in range(8, 160):
+    for x in range(8, 128):
         b, g, r = pixels[y * line + 4 * x:y * line + 4 * x + 3]
         rgb = r << 16 | g << 8 | b
         if rgb == 0xFFFFFF: white += 1

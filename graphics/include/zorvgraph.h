@@ -154,9 +154,11 @@ enum zorv_graph_status {
  * @typedef zorv_window
  * @brief The game's window.
  *
- * On Windows the game's `HWND`. On Linux an opaque pointer: any non-null
- * value (the address of any variable will do) opens the display; null means
- * no display. The same type as zorv_snd.h's.
+ * On Windows the game's `HWND`. On Linux and in the browser the `HWND` a
+ * game made with zorvwin's `CreateWindowExA` (the display then draws into
+ * that window), or any other non-null pointer (the address of any variable
+ * will do; the display makes a window of its own); null means no display.
+ * The same type as zorv_snd.h's.
  */
 #ifndef ZORV_WINDOW_DEFINED
 #define ZORV_WINDOW_DEFINED
@@ -242,7 +244,8 @@ ZORVGRAPH_API int zorv_graph_set_mode(int width, int height, int depth) ZORV_NOT
  *
  * The back buffer then holds the page that was on screen before: draw the
  * whole next frame. On Linux every flip also pumps the SDL window's events,
- * so the window stays responsive; read them with `SDL_PollEvent`.
+ * so the window stays responsive; a zorvwin game reads them as messages
+ * (`PeekMessageA`), another program with `SDL_PollEvent`.
  * @return the platform's `HRESULT`, not a status code: 0 when flipped, and 0
  *         when not initialised or no mode is set (nothing to show). When the
  *         pages were lost (Windows: the game lost the screen), it restores

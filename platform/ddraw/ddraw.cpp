@@ -37,6 +37,7 @@ struct Display {
   std::unique_ptr<display::Backend> backend;
   DWORD width = 0, height = 0, bpp = 0;
   DWORD cooperative = 0;
+  HWND window = nullptr;  // the exclusive level's window
   bool primary_exists = false;
   uint32_t palette[256];
 
@@ -341,6 +342,9 @@ class DirectDraw final : public DirectDrawDefaults {
     const bool exclusive = flags & DDSCL_EXCLUSIVE, fullscreen = flags & DDSCL_FULLSCREEN;
     if (exclusive != fullscreen || (exclusive && !window)) return DDERR_INVALIDPARAMS;
     display_->cooperative = flags;
+    display_->window = exclusive ? window : nullptr;
+    if (exclusive && display_->backend)
+      if (const zorvwin_binding* bound = display::game_window(window)) display_->backend->use_window(window, *bound);
     return DD_OK;
   }
 
@@ -355,6 +359,10 @@ class DirectDraw final : public DirectDrawDefaults {
     display_->width = width;
     display_->height = height;
     display_->bpp = bpp;
+    // A game's own window covers the mode, as a full-screen window does.
+    if (const zorvwin_binding* bound = display::game_window(display_->window))
+      if (bound->set_client_size)
+        bound->set_client_size(display_->window, static_cast<int>(width), static_cast<int>(height));
     return DD_OK;
   }
 

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string>
 
+// Present only when the program links libzorvwin: a weak reference, so the
+// libraries never link it themselves.
+extern "C" const zorvwin_binding* zorvwin_window_of(const void* window) __attribute__((weak));
+
 namespace winplat {
 namespace display {
 namespace {
@@ -42,6 +46,11 @@ void report(const char* value, const char* cause) {
 }
 
 }  // namespace
+
+const zorvwin_binding* game_window(const void* window) {
+  if (!window || !zorvwin_window_of) return nullptr;
+  return zorvwin_window_of(window);
+}
 
 std::unique_ptr<Backend> open_backend() {
   const char* name = std::getenv("ZORV_VIDEO");

@@ -3,6 +3,8 @@
 // DirectDraw is created and closed with the last DirectDraw object.
 #pragma once
 
+#include <zorvplat/window_binding.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -24,7 +26,15 @@ class Backend {
   // The front page changed: by a page flip (shown at the next vertical
   // blank), or by drawing straight onto it (shown at once).
   virtual void present(const Frame& frame, bool flip) = 0;
+  // The game's window, made with libzorvwin: the backend shows its pages
+  // there (before the first mode) instead of in a window of its own.
+  virtual void use_window(const void* window, const zorvwin_binding& binding) {}
 };
+
+// The binding of a window the game made with libzorvwin's CreateWindowExA;
+// null when libzorvwin is not in the process or the pointer is no such
+// window. Never follows the pointer.
+const zorvwin_binding* game_window(const void* window);
 
 // Opens the backend that ZORV_VIDEO names (auto when unset); null when it
 // cannot run here or the name is unknown.

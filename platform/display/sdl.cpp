@@ -1,7 +1,9 @@
 // The sdl backend: an SDL2 window showing the front page, scaled by a whole
 // number, events pumped at every present so the window stays responsive and a
-// game can read its input from SDL's queue.
+// game can read its input from SDL's queue. The window is the game's own when
+// it made one with libzorvwin, else one of the backend's.
 #include <SDL.h>
+#include <zorvplat/sdl_video.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,23 +26,6 @@ bool fullscreen() {
 const char* title() {
   const char* v = std::getenv("ZORV_TITLE");
   return v && *v ? v : program_invocation_short_name;
-}
-
-// Starts SDL's video on the given driver (null: SDL's own choice) and says
-// whether it runs on a real display; on no, SDL's video is stopped again.
-bool start_video(const char* driver) {
-  // Left to SDL, Ctrl-C and SIGTERM become quit events, and a game that never
-  // reads its events could then not be stopped.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  if (driver) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-  if (!started) return false;
-  const char* current = SDL_GetCurrentVideoDriver();
-  const bool real = current && std::strcmp(current, "dummy") != 0 && std::strcmp(current, "offscreen") != 0 &&
-                    std::strcmp(current, "evdev") != 0;
-  if (!real) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
 }
 
 Uint32 texture_format(int bpp) {
@@ -66,20 +51,34 @@ int scale_for(int width, int height) {
 class SdlWindow : public Backend {
  public:
   ~SdlWindow() override {
+    if (window_gone()) forget_window();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
+    if (window_ && !borrowed_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
+  void use_window(const void*, const zorvwin_binding& binding) override {
+    if (window_ || !binding.sdl_window) return;
+    window_ = static_cast<SDL_Window*>(binding.sdl_window);
+    window_id_ = SDL_GetWindowID(window_);
+    borrowed_ = true;
+    if (!create_renderer()) forget_window();
+  }
+
   bool set_mode(int width, int height, int bpp) override {
+    if (window_gone()) forget_window();
     const int scale = scale_for(width, height);
     if (!window_) {
       if (!create_window(width * scale, height * scale)) return false;
+    } else if (borrowed_ && fullscreen()) {
+      // Full screen takes the game's window over, as on the platform.
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else if (!fullscreen()) {
       SDL_SetWindowSize(window_, width * scale, height * scale);
       SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
+    if (borrowed_) SDL_ShowWindow(window_);
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, texture_format(bpp), SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture_) return false;
@@ -98,6 +97,7 @@ class SdlWindow : public Backend {
   }
 
   void present(const Frame& f, bool flip) override {
+    if (window_gone()) forget_window();
     if (!texture_ || f.width != width_ || f.height != height_) return;
     if (f.bpp == 8) {
       expanded_.resize(static_cast<size_t>(f.width) * f.height);
@@ -132,6 +132,11 @@ class SdlWindow : public Backend {
     }
     window_ = SDL_CreateWindow(title(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) return false;
+    window_id_ = SDL_GetWindowID(window_);
+    return create_renderer();
+  }
+
+  bool create_renderer() {
     // Vertical sync where the driver has it: a present then shows one whole page.
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     vsync_ = renderer_ != nullptr;
@@ -139,7 +144,18 @@ class SdlWindow : public Backend {
     return renderer_ != nullptr;
   }
 
+  // The game destroyed its window, and SDL its renderer and texture with it.
+  bool window_gone() const { return borrowed_ && window_ && SDL_GetWindowFromID(window_id_) != window_; }
+  void forget_window() {
+    window_ = nullptr;
+    borrowed_ = false;
+    renderer_ = nullptr;
+    texture_ = nullptr;
+  }
+
   SDL_Window* window_ = nullptr;
+  Uint32 window_id_ = 0;
+  bool borrowed_ = false;  // the game's window (libzorvwin): never destroyed here
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
@@ -155,15 +171,8 @@ std::unique_ptr<Backend> open_sdl() {
 }
 
 std::unique_ptr<Backend> open_sdl_announced() {
-  const struct {
-    const char* variable;
-    const char* driver;
-  } kAnnounced[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
-  for (const auto& display : kAnnounced) {
-    const char* value = std::getenv(display.variable);
-    if (value && *value && start_video(display.driver)) return std::make_unique<SdlWindow>();
-  }
-  return nullptr;
+  if (!start_announced_video()) return nullptr;
+  return std::make_unique<SdlWindow>();
 }
 
 }  // namespace display

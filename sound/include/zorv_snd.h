@@ -159,7 +159,8 @@ typedef void* zorv_window;
 
 /**
  * @brief Opens the default sound device for @p window and empties the sound table.
- * @param window the game's window (Windows: its `HWND`; Linux: ignored).
+ * @param window the game's window (Windows: its `HWND`; Linux and the
+ *        browser: ignored, so the `HWND` zorvwin made or any pointer will do).
  * @return 0 when opened.
  * @retval -5 already initialised: nothing changes, the loaded sounds stay.
  * @retval -101 the device cannot be opened (no sound driver; on Linux also an

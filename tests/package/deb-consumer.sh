@@ -1,6 +1,6 @@
 #!/bin/sh
 # On a machine that has never built Zorv: installs the .deb with apt-get, builds
-# the consumer with pkg-config against /usr alone and runs it headless.
+# the consumer and a WinMain game with pkg-config against /usr alone and runs them headless.
 #
 #   tests/package/deb-consumer.sh ./zorv_<version>_<arch>.deb
 #
@@ -24,5 +24,16 @@ echo "pkg-config: $(pkg-config --cflags --libs $libs)"
 run=$(mktemp -d)
 # shellcheck disable=SC2046
 cc tests/consumer/consumer.c $(pkg-config --cflags --libs $libs) -o "$run/consumer"
+# A Windows game's source: <windows.h> is Zorv's, from include/zorvwin/.
+echo "pkg-config: $(pkg-config --cflags --libs zorvwin zorvgraph)"
+cc tests/consumer/game.c $(pkg-config --cflags --libs zorvwin zorvgraph) -o "$run/game"
+# The README's examples with its commands, nothing but the .deb and the compiler.
+for e in settings:zorvcore graphics:zorvgraph sound:zorv_snd network:zorv_net; do
+  # shellcheck disable=SC2046
+  cc "examples/${e%%:*}.c" $(pkg-config --cflags --libs zorvwin "${e#*:}") -o "$run/example_${e%%:*}"
+done
 cd "$run"
 ZORV_VIDEO=headless ZORV_AUDIO=null ./consumer
+ZORV_VIDEO=headless ./game
+./example_settings
+./example_network

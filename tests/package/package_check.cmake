@@ -3,7 +3,7 @@
 #       -DSOVERSION=<n> -DLIBRARIES=<a,b,...> -DGENERATOR=... -DC_COMPILER=...
 #       [-DSANITIZE=...] [-DTOOLCHAIN=...] [-DEMULATOR=...] [-DPKG_CONFIG=...]
 #       [-DTRIPLET=<toolchain folder>] [-DWIDTH=win32|win64] [-DLINTIAN=...]
-#       [-DDOCTOR=<case>] -P package_check.cmake
+#       [-DPROGRAMS=<files>] [-DDOCTOR=<case>] -P package_check.cmake
 #
 # install    `cmake --install` into SCRATCH/stage; exactly the expected files,
 #            no installed text file naming the build folder, the checkout or
@@ -39,11 +39,22 @@ function(run)
   endif()
 endfunction()
 
+# A library's public headers, relative to the prefix: zorvwin's sit in a
+# folder of their own.
+function(headers_of lib var)
+  if(lib STREQUAL "zorvwin")
+    set(${var} include/zorvwin/windows.h include/zorvwin/mmsystem.h include/zorvwin/windowsx.h PARENT_SCOPE)
+  else()
+    set(${var} include/${lib}.h PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The files an install holds, relative to its prefix.
 function(expected_files var)
   set(files "")
   foreach(lib IN LISTS LIBRARIES)
-    list(APPEND files include/${lib}.h ${LIBDIR}/pkgconfig/${lib}.pc)
+    headers_of(${lib} headers)
+    list(APPEND files ${headers} ${LIBDIR}/pkgconfig/${lib}.pc)
     if(KIND STREQUAL "windows")
       list(APPEND files bin/${lib}.dll ${LIBDIR}/lib${lib}.dll.a ${LIBDIR}/${lib}.def)
     else()
@@ -54,6 +65,7 @@ function(expected_files var)
   foreach(f ZorvConfig ZorvConfigVersion ZorvTargets ZorvTargets-${CONFIG})
     list(APPEND files ${LIBDIR}/cmake/Zorv/${f}.cmake)
   endforeach()
+  list(APPEND files ${PROGRAMS})  # the demo, in the Windows package
   list(SORT files)
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
@@ -77,6 +89,7 @@ endfunction()
 # Runs a built consumer from a folder of its own, without LD_LIBRARY_PATH,
 # the installed DLLs alone on Wine's path.
 function(run_consumer exe folder)
+  get_filename_component(name ${exe} NAME_WE)
   file(REMOVE_RECURSE ${folder})
   file(MAKE_DIRECTORY ${folder})
   unset(ENV{LD_LIBRARY_PATH})
@@ -86,10 +99,14 @@ function(run_consumer exe folder)
   endif()
   execute_process(COMMAND ${EMULATOR} ${exe} WORKING_DIRECTORY ${folder}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "consumer: ok, Zorv ${VERSION}\n")
+  set(want "${name}: ok")
+  if(name STREQUAL "consumer")
+    set(want "consumer: ok, Zorv ${VERSION}\n")
+  endif()
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "${want}")
     message(FATAL_ERROR "${exe}: exit ${rc}\n${out}${err}")
   endif()
-  if(NOT EXISTS ${folder}/zorvlog.txt)
+  if(name STREQUAL "consumer" AND NOT EXISTS ${folder}/zorvlog.txt)
     message(FATAL_ERROR "${exe} wrote no zorvlog.txt in ${folder}")
   endif()
 endfunction()
@@ -107,7 +124,9 @@ if(STEP STREQUAL "install")
     file(WRITE ${stage}/${LIBDIR}/libzplat_ddraw.a "")
   elseif(DOCTOR STREQUAL "missing")
     list(GET LIBRARIES -1 lib)
-    file(REMOVE ${stage}/include/${lib}.h)
+    headers_of(${lib} headers)
+    list(GET headers 0 header)
+    file(REMOVE ${stage}/${header})
   elseif(DOCTOR STREQUAL "build_path")
     file(APPEND ${stage}/${LIBDIR}/cmake/Zorv/ZorvConfig.cmake "# ${BUILD}/ZorvConfig.cmake\n")
   elseif(DOCTOR STREQUAL "stage_path")
@@ -157,6 +176,11 @@ elseif(STEP STREQUAL "cmake")
   run(${CMAKE_COMMAND} --build ${dir}/build)
   file(GLOB exe ${dir}/build/consumer ${dir}/build/consumer.exe)
   run_consumer(${exe} ${dir}/run)
+  file(GLOB game ${dir}/build/game ${dir}/build/game.exe)
+  if(NOT game)
+    message(FATAL_ERROR "the game was not built")
+  endif()
+  run_consumer(${game} ${dir}/run-game)
   message(STATUS "find_package(Zorv) from ${prefix}: built and ran")
 
 elseif(STEP STREQUAL "pkgconfig")
@@ -189,6 +213,22 @@ elseif(STEP STREQUAL "pkgconfig")
   run(${C_COMPILER} ${SOURCE}/tests/consumer/consumer.c -o ${exe} ${flags})
   run_consumer(${exe} ${dir}/run)
   message(STATUS "pkg-config: ${flags}")
+  if(KIND STREQUAL "linux")
+    # The Windows game's own source, with zorvwin's <windows.h>, as a user builds it.
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs zorvwin zorvgraph
+      RESULT_VARIABLE rc OUTPUT_VARIABLE game_flags ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "pkg-config --cflags --libs zorvwin zorvgraph: ${err}")
+    endif()
+    separate_arguments(game_flags UNIX_COMMAND "${game_flags}")
+    list(APPEND game_flags -Wl,-rpath,${libdir})
+    if(SANITIZE)
+      list(APPEND game_flags -fsanitize=${SANITIZE})
+    endif()
+    run(${C_COMPILER} ${SOURCE}/tests/consumer/game.c -o ${dir}/game ${game_flags})
+    run_consumer(${dir}/game ${dir}/run-game)
+    message(STATUS "pkg-config for the game: ${game_flags}")
+  endif()
 
 elseif(STEP STREQUAL "deb" OR STEP STREQUAL "zip")
   set(dir ${SCRATCH}/cpack-${STEP})

@@ -2,40 +2,21 @@
 #
 # The README's programs are the files under examples/, shown whole: each
 # examples/*.c is the exact text of one ```c block, and every ```c block that
-# holds a main() is one of those files. The reference's snippet markers, lines
-# of their own such as `//! [draw]`, are not shown.
+# holds a main() or a WinMain() is one of those files. The reference's snippet
+# markers, lines of their own such as `//! [draw]`, are not shown.
 cmake_minimum_required(VERSION 3.20)
-file(READ ${README} text)
 file(GLOB examples RELATIVE ${EXAMPLES} ${EXAMPLES}/*.c)
 if(NOT examples)
   message(FATAL_ERROR "no examples in ${EXAMPLES}")
 endif()
 
-# The text of every ```c block, each ending in a newline, as the files do.
-set(blocks "")
-set(rest "${text}")
-while(rest MATCHES "```c\n")
-  string(FIND "${rest}" "```c\n" at)
-  math(EXPR at "${at} + 5")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-  string(FIND "${rest}" "\n```" end)
-  if(end EQUAL -1)
-    message(FATAL_ERROR "${README}: a ```c block that never ends")
-  endif()
-  math(EXPR len "${end} + 1")
-  string(SUBSTRING "${rest}" 0 ${len} block)
-  string(SUBSTRING "${rest}" ${len} -1 rest)
-  # Semicolons would split the list; the comparison does not care which mark it is.
-  string(REPLACE ";" "<semicolon>" block "${block}")
-  list(APPEND blocks "${block}")
-endwhile()
+include(${CMAKE_CURRENT_LIST_DIR}/code_blocks.cmake)
+zorv_c_blocks(${README} blocks)
 
 set(failures "")
 set(shown "")
 foreach(name IN LISTS examples)
-  file(READ ${EXAMPLES}/${name} body)
-  string(REGEX REPLACE "[ ]*//! \\[[a-z_]+\\]\n" "" body "${body}")
-  string(REPLACE ";" "<semicolon>" body "${body}")
+  zorv_example_text(${EXAMPLES}/${name} body)
   list(FIND blocks "${body}" at)
   if(at EQUAL -1)
     string(APPEND failures "  the README shows no ```c block equal to examples/${name}\n")
@@ -46,7 +27,7 @@ endforeach()
 set(i 0)
 foreach(block IN LISTS blocks)
   list(FIND shown ${i} at)
-  if(at EQUAL -1 AND block MATCHES "int main\\(")
+  if(at EQUAL -1 AND block MATCHES "int main\\(|WinMain\\(")
     string(REGEX MATCH "^[^\n]*" first "${block}")
     string(APPEND failures "  the README shows a program that is not a file under examples/ (it starts '${first}')\n")
   endif()

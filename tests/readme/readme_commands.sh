@@ -2,7 +2,7 @@
 # The README's commands for its programs, run as a reader runs them from the
 # checkout's folder: the assets' `convert` and `sox` lines, then every
 # `cc examples/...` command (continuation lines joined), each program it makes
-# run headless.
+# run headless; and each example's one Windows command beside them.
 # The installed form finds the package through PKG_CONFIG_PATH and, when run,
 # LD_LIBRARY_PATH, as the README says for a prefix of one's own; the
 # build-tree form finds the build folder as build/ and nothing else.
@@ -66,5 +66,12 @@ for example in "$checkout"/examples/*.c; do
   done < <(grep -E "^cc $name " <<<"$commands")
   [ $installed -ge 1 ] && [ $tree -ge 1 ] ||
     fail "the README shows $installed installed and $tree build-tree commands for $name, not one of each"
+  # The Windows form beside them: the same file, a GUI program, linking the
+  # Zorv libraries the pkg-config form names (zorvwin is the SDK there).
+  windows=$(grep -E "^i686-w64-mingw32-gcc $name .* -mwindows( |$)" <<<"$commands")
+  [ "$(grep -c . <<<"$windows")" -eq 1 ] || fail "the README shows no one i686-w64-mingw32-gcc ... -mwindows command for $name"
+  for lib in $(grep -E "^cc $name .*pkg-config" <<<"$commands" | grep -oE 'zorv[a-z_]*' | grep -v '^zorvwin$' | sort -u); do
+    grep -q -- "-l$lib\b" <<<"$windows" || fail "the Windows command for $name does not link $lib: $windows"
+  done
 done
 echo "readme commands: all built and ran"

@@ -11,17 +11,9 @@
 #   web_package_test.sh BUILD_DIR SOURCE_DIR LIBRARIES(a,b,...)
 set -u
 build=$1 source=$2 libraries=${3//,/ }
-work=$(mktemp -d)
-server= browser=
-stop() {
-  [ -n "$browser" ] && kill -- -"$browser" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  wait 2>/dev/null
-}
-trap 'stop; rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/support/chromium_test.sh
+. "$(dirname "$0")/../support/chromium_test.sh"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-command -v chromium >/dev/null || { echo "skipped: no chromium (scripts/install-web.sh)"; exit 0; }
 sandbox=
 [ "$(id -u)" = 0 ] && sandbox=--no-sandbox  # Chromium refuses its sandbox to root
 
