@@ -7,7 +7,10 @@
 # dpkg-shlibdeps and file for its Depends; scripts/bench.sh reads the
 # benchmarks' results with python3, which also writes the fuzz seed corpora;
 # the fuzzers (scripts/fuzz.sh) are built by clang with libclang-rt's
-# libFuzzer, and llvm symbolizes their reports.
+# libFuzzer, and llvm symbolizes their reports. The network fault tests
+# (tests/netfault/) make namespaces with iproute2, set their TCP limits with
+# procps' sysctl, delay links with vde_switch and wirefilter and drop packets
+# with nftables.
 set -e
 . "$(dirname "$0")/apt-missing.sh"
 
@@ -24,6 +27,7 @@ xvfb xauth x11-apps xdotool faketime
 clang-format
 doxygen
 python3 clang libclang-rt-14-dev llvm
+iproute2 procps vde-switch vde-wirefilter nftables
 "
 
 # shellcheck disable=SC2086

@@ -1,0 +1,267 @@
+#!/bin/bash
+# The network library between two test hosts with delay, loss, a cut link or
+# a dead peer: netfault.sh PEER CASE, as root. PEER is the netfault_peer
+# program; CASE is one of the cases below, each in its own lab, so that ctest
+# runs them side by side. Every address is one of the lab's hosts
+# (198.18.0.1 and .2 inside namespaces this script makes); nothing else is
+# reachable from them. Prints "netfault skipped: WHY" and succeeds where
+# namespaces cannot be made (not root, or not allowed).
+set -euo pipefail
+PEER=$(realpath "$1")
+CASE=$2
+here=$(dirname "$(realpath "$0")")
+# shellcheck source=netlab.sh
+. "$here/netlab.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "netfault skipped: needs root, for network namespaces"
+  exit 0
+fi
+probe=znf-probe-$$
+if ! ip netns add "$probe" 2>/dev/null; then
+  echo "netfault skipped: ip netns is not permitted here"
+  exit 0
+fi
+ip netns del "$probe"
+for tool in vde_switch wirefilter nft; do
+  command -v $tool >/dev/null || {
+    echo "netfault: $tool is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+  }
+done
+
+PORT=7000
+B=$(lab_host_ip b)
+# 50 +- 15 ms on each host's link: 100 +- 30 ms from host to host.
+DELAY=50+15
+
+# ZORV_NETFAULT_LAB names the lab in place of the case (the teardown case
+# runs others in labs of its own).
+lab_init "${ZORV_NETFAULT_LAB:-$CASE}"
+trap lab_down EXIT
+trap 'exit 130' INT TERM
+
+fails=0
+check() { # check WHAT CONDITION...
+  what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    fails=$((fails + 1))
+  fi
+}
+# Comparisons of reported figures; a figure that is missing fails them.
+le() { [ -n "$1" ] && [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a <= b) }'; }
+ge() { le "$2" "$1"; }
+same() { [ -n "$1" ] && [ "$1" = "$2" ]; }
+
+passed() { # every named peer printed its final "pass"
+  for n in "$@"; do grep -qx pass "$LAB_DIR/$n.out" || return 1; done
+}
+
+show() { # the peers' reports, for the log
+  for name in "$@"; do
+    echo "-- $name"
+    sed 's/^/   /' "$LAB_DIR/$name.out" "$LAB_DIR/$name.err" 2>/dev/null || true
+  done
+}
+
+# Both ends of an exchange ended well and agree on what crossed.
+check_exchange() {
+  server=$1 dialler=$2
+  check "$server and $dialler pass" passed "$server" "$dialler"
+  check "what $dialler sent is what $server received" \
+    same "$(lab_value "$dialler" sent_sum)" "$(lab_value "$server" received_sum)"
+  check "what $server sent is what $dialler received" \
+    same "$(lab_value "$server" sent_sum)" "$(lab_value "$dialler" received_sum)"
+}
+
+# 16 MB each way over 16 connections through the readiness wait, 100 +- 30 ms
+# apart and 2 % of the packets lost in each direction.
+case_bulk() {
+  lab_up "$DELAY"
+  lab_loss a 2
+  lab_loss b 2
+  lab_peer server b serve "$B" $PORT exchange 16 1048576 --stall-s 60 --limit-s 400
+  lab_peer dialler a dial "$B" $PORT exchange 16 1048576 --stall-s 60 --limit-s 400
+  lab_wait_peer dialler 420 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check_exchange server dialler
+  for h in a b; do
+    read -r received dropped <<<"$(lab_dropped $h)"
+    echo "host $h dropped $dropped of $received packets"
+    check "host $h dropped 1 to 3 % of what came" \
+      awk -v r="$received" -v d="$dropped" 'BEGIN { exit !(r > 1000 && d >= r / 100 && d <= 3 * r / 100) }'
+  done
+}
+
+# The readiness wait with a 200 ms time-out ends on time while the delayed
+# peer is silent, and its data ends a wait.
+case_wait() {
+  lab_up "$DELAY"
+  lab_peer server b serve "$B" $PORT wait
+  lab_peer dialler a dial "$B" $PORT wait --tick-ms 200
+  lab_wait_peer dialler 60 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "both ends pass" passed server dialler
+  check "a one-way trip takes at least 70 ms" ge "$(lab_value dialler rtt_ms | cut -d/ -f1)" 140
+}
+
+# A 20 s cut 3 s into a transfer of 12 MiB each way over 4 connections, sent
+# at 2 MiB/s so that the cut comes in its middle. heal: the hosts keep retrying, and after
+# the link heals the transfer completes. giveup: the hosts give a connection
+# up after 4 retransmissions (about 6 s), so its calls fail (-10/-11). Either
+# way no wait runs past its 100 ms time-out, no call blocks, and a new
+# connection works afterwards.
+case_partition() {
+  variant=$1
+  lab_up "$DELAY"
+  if [ "$variant" = giveup ]; then
+    lab_retries a 4
+    lab_retries b 4
+  fi
+  loose=
+  [ "$variant" = heal ] || loose=--loose
+  lab_peer server b serve "$B" $PORT exchange 4 3145728 --rate 2097152 --stall-s 90 --limit-s 300 --reopen $loose
+  lab_peer dialler a dial "$B" $PORT exchange 4 3145728 --rate 2097152 --stall-s 90 --limit-s 300 --reopen $loose
+  sleep 3
+  lab_cut
+  sleep 20
+  lab_heal
+  lab_wait_peer dialler 280 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "both ends pass, a new connection included" passed server dialler
+  for p in server dialler; do
+    check "$p: no wait past its time-out" le "$(lab_value $p longest_wait_ms)" 150
+    check "$p: no send or receive blocks" le "$(lab_value $p longest_call_ms)" 50
+  done
+  if [ "$variant" = heal ]; then
+    check "the transfer outlasted the cut" ge "$(lab_value dialler transfer_ms)" 20000
+    check "the transfer completed" [ "$(lab_value dialler outcome)$(lab_value server outcome)" = completecomplete ]
+    check_exchange server dialler
+  else
+    check "the hosts gave the connections up" grep -q '^outcome=failed' "$LAB_DIR/server.out" "$LAB_DIR/dialler.out"
+  fi
+}
+
+# A blocking receive and a blocking send stuck on a cut link, ended by
+# zorv_disconnect from another thread 3 s into the cut: both return (-10,
+# -11) at once. After the link heals the server meets the closed connection:
+# the rest of what the dialler's sends had queued and the end of the stream,
+# or a reset.
+case_partition_blocking() {
+  lab_up "$DELAY"
+  lab_peer server b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
+  lab_peer dialler a dial "$B" $PORT blocking 6000 --limit-s 60
+  sleep 3
+  lab_cut
+  sleep 20
+  lab_heal
+  lab_wait_peer dialler 30 || true
+  lab_wait_peer server 60 || true
+  show server dialler
+  check "both ends pass" passed server dialler
+  check "the disconnect returned within 1.5 s" le "$(lab_value dialler disconnect_ms)" 1500
+  check "the blocked receive ended within 1.5 s of it" le "$(lab_value dialler recv_after_ms)" 1500
+  check "the blocked send ended within 1.5 s of it" le "$(lab_value dialler send_after_ms)" 1500
+  check "the server's transfer ended once the link was back" grep -Eqx 'outcome=(failed|closed)' "$LAB_DIR/server.out"
+}
+
+# A peer killed mid-transfer with its namespace deleted: the survivor's next
+# receive fails (-10) within its host's retransmission limit (5 tries, as on
+# Windows: 15 s measured here), and it closes everything it opened. killed: the dying
+# host's reset still crosses the link. vanished: the link is cut first, so
+# nothing of the dead host arrives and the survivor's own limit decides.
+case_kill() {
+  variant=$1
+  lab_up "$DELAY"
+  lab_retries b 5
+  lab_peer survivor b serve "$B" $PORT exchange 1 1000000000 --loose --stall-s 60 --limit-s 120
+  lab_peer victim a dial "$B" $PORT exchange 1 1000000000 --stop-reading-after 262144 --limit-s 120
+  sleep 4
+  [ "$variant" = killed ] || lab_cut
+  victim=$(cat "$LAB_DIR/peer-victim.pid")
+  killed_at=$(date +%s%3N)
+  kill -9 "$victim"
+  ip netns del "$(lab_host_ns a)"
+  lab_wait_peer victim 10 || true
+  lab_wait_peer survivor 60 || true
+  show survivor
+  check "the survivor passes" passed survivor
+  check "the transfer was under way" ge "$(lab_value survivor moved)" 262144
+  check "the survivor's transfer failed" [ "$(lab_value survivor outcome)" = failed ]
+  check "its next receive failed with -10" [ "$(lab_value survivor next_recv)" = -10 ]
+  failed_at=$(lab_value survivor failed_at_ms)
+  after=
+  [ -z "$failed_at" ] || after=$((failed_at - killed_at))
+  echo "the survivor failed ${after:-?} ms after the kill"
+  check "the failure came after the kill" le 0 "$after"
+  check "within 30 s of it" le "$after" 30000
+}
+
+# 200 connections 50 ms apart: all open, carry 4 KB each way, and close.
+case_many() {
+  lab_up 25
+  lab_peer server b serve "$B" $PORT exchange 200 4096 --stall-s 60 --limit-s 120
+  lab_peer dialler a dial "$B" $PORT exchange 200 4096 --stall-s 60 --limit-s 120 --connect-threads 8
+  lab_wait_peer dialler 130 || true
+  lab_wait_peer server 30 || true
+  show server dialler
+  check "200 connections opened" [ "$(lab_value dialler opened)$(lab_value server opened)" = 200200 ]
+  check_exchange server dialler
+}
+
+# A run killed with SIGKILL leaves its lab behind; the next run in that lab
+# removes it first: the namespaces, the switches, wirefilters and peers go.
+case_teardown() {
+  child=$LAB-child
+  own=$LAB
+  lab_init "$child" # what an earlier, killed run of this case left
+  lab_down
+  lab_init "$own"
+  ZORV_NETFAULT_LAB=$child "$0" "$PEER" partition-heal >"$LAB_ROOT/$child.log" 2>&1 &
+  killed=$!
+  for _ in $(seq 100); do
+    [ -f "$LAB_ROOT/$child/peer-server.pid" ] && [ -f "$LAB_ROOT/$child/peer-dialler.pid" ] && break
+    sleep 0.1
+  done
+  kill -9 "$killed"
+  wait "$killed" 2>/dev/null || true
+  left=$(cat "$LAB_ROOT/$child"/*.pid 2>/dev/null | tr '\n' ' ')
+  for p in $left; do left="$left $( (pgrep -P "$p" || true) | tr "\n" " ")"; done
+  alive() { for p in $left; do lab_alive "$p" && echo "$p"; done; }
+  namespaces() { ip netns list 2>/dev/null | grep -c "^znf-$child-" || true; }
+  echo "left by the killed run: $(namespaces) namespaces, processes:"
+  for p in $(alive); do echo "  $p $(tr "\0" " " <"/proc/$p/cmdline")"; done
+  check "the killed run left its lab behind" [ "$(namespaces)" = 3 ]
+  check "and its processes (2 switches, 2 wirefilters with their shells and sleeps, 2 peers)" [ "$(alive | wc -l)" = 10 ]
+  ZORV_NETFAULT_LAB=$child "$0" "$PEER" wait >"$LAB_ROOT/$child.log" 2>&1
+  check "the next run in that lab passes" grep -q "every check held" "$LAB_ROOT/$child.log"
+  check "and leaves no namespace" [ "$(namespaces)" = 0 ]
+  check "no process of the killed run is left" [ -z "$(alive)" ]
+  check "nor the lab's folder" [ ! -e "$LAB_ROOT/$child" ]
+  rm -f "$LAB_ROOT/$child.log"
+}
+
+case $CASE in
+bulk | wait | many | teardown) "case_$CASE" ;;
+kill-killed) case_kill killed ;;
+kill-vanished) case_kill vanished ;;
+partition-heal) case_partition heal ;;
+partition-giveup) case_partition giveup ;;
+partition-blocking) case_partition_blocking ;;
+*)
+  echo "netfault: no case $CASE" >&2
+  exit 2
+  ;;
+esac
+[ "$fails" -eq 0 ] || {
+  echo "netfault $CASE: $fails checks failed" >&2
+  exit 1
+}
+echo "netfault $CASE: every check held"
