@@ -300,13 +300,14 @@ demo_show() {
 
 # The two play in step, a 10 s cut 5 s in: both show "waiting for the other
 # player" and play on alone; after the heal each has the other back, and the
-# host's last frame shows the peer's ship where the joining demo left it. The
-# host ends first (30 s).
+# host's last frame shows the peer's ship where the joining demo left it.
+# How soon after the heal is TCP's resend back-off: up to about the cut's
+# length again. The host ends first (35 s).
 case_demo_partition() {
   lab_up 75
   lab_loss a 2
   lab_loss b 2
-  demo_start 1800 1920
+  demo_start 2100 2220
   sleep 5
   lab_cut
   sleep 10
@@ -316,7 +317,7 @@ case_demo_partition() {
   lab_wait_peer join 20 demo || join_rc=$?
   demo_show host join
   check "both demos ran to their end" [ "$host_rc$join_rc" = 00 ]
-  check "the host drew its 1800 frames" grep -q '^run 1: frames 1800,' "$LAB_DIR/host/out.txt"
+  check "the host drew its 2100 frames" grep -q '^run 1: frames 2100,' "$LAB_DIR/host/out.txt"
   check "the host saw the peer's ship move" ge "$(demo_value host 'peer moves')" 20
   check "and shows it where it stopped" same "$(demo_value host 'peer at')" "$(demo_value join 'ship at')"
   for d in host join; do
@@ -326,8 +327,8 @@ case_demo_partition() {
     check "$d: waiting for the other player, 2 s into the cut" \
       awk -v w="$waited" 'BEGIN { exit !(w != "" && w >= 300 && w <= 600) }'
     check "$d: the other player back after the heal" le "$((${waited:-0} + 420))" "$back"
-    check "$d: shown waiting for 8 to 20 s" \
-      awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 1200) }'
+    check "$d: shown waiting for 8 to 22 s" \
+      awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 1320) }'
   done
   check "the host never told the other player left" same "$(demo_value host 'left shown')" 0
 }
