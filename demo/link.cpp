@@ -165,10 +165,12 @@ void Link::exchange(const std::vector<Position>& mine) {
   if (nread + nwrite + naccept == 0) return;
   if (zorv_net_multiplex(reads, writes, accepts, &nread, &nwrite, &naccept) < 0) return;
 
+  bool joined_now = false;  // its connection was in no list of this wait
   if (naccept > 0) {
     int h = zorv_accept(listener_);
     if (h > 0) {
       peer_ = h;
+      joined_now = true;
       state_ = PeerState::kInStep;
       silent_frames_ = 0;
       zorv_net_chmode(peer_, 1);
@@ -192,7 +194,7 @@ void Link::exchange(const std::vector<Position>& mine) {
     } else {
       silent();
     }
-  } else {
+  } else if (!joined_now) {
     silent();
   }
   if (!peer_) return;

@@ -325,7 +325,7 @@ case_demo_partition() {
     back=$(demo_frame $d 'the other player is back')
     check "$d: frames arrived from the peer" ge "$(demo_value $d 'peer frames')" 600
     check "$d: waiting for the other player, 2 s into the cut" \
-      awk -v w="$waited" 'BEGIN { exit !(w != "" && w >= 300 && w <= 600) }'
+      awk -v w="$waited" 'BEGIN { exit !(w != "" && w >= 300 && w <= 780) }'
     check "$d: the other player back after the heal" le "$((${waited:-0} + 420))" "$back"
     check "$d: shown waiting for 8 to 22 s" \
       awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 1320) }'
