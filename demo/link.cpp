@@ -87,8 +87,8 @@ bool Link::join(const std::string& name, int port) {
   zorv_net_chmode(peer_, 1);
   zorv_logstd(("demo: joined " + where).c_str());
   state_ = PeerState::kInStep;
-  // Where nothing may listen (a page), the wait ends when the peer's
-  // connection is ready, which it nearly always is.
+  // Where nothing may listen (a page), the wait ends only when the peer's
+  // connection can be read or written.
   if (!make_wake(port + 1)) zorv_logerr("demo: no wake connection; a full send buffer may hold up a frame");
   return true;
 }
@@ -135,17 +135,15 @@ void Link::parse() {
       return;
     }
     if (inbox_.size() - at < 5 + count * 4) break;
-    const bool first_moved = !theirs_.empty() && count > 0 &&
-                             (theirs_[0].x != static_cast<int16_t>(inbox_[at + 5] | (inbox_[at + 6] << 8)) ||
-                              theirs_[0].y != static_cast<int16_t>(inbox_[at + 7] | (inbox_[at + 8] << 8)));
-    peer_moves_ += first_moved;
-    ++peer_frames_;
-    theirs_.resize(count);
+    std::vector<Position> next(count);
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* p = &inbox_[at + 5 + i * 4];
-      theirs_[i].x = static_cast<int16_t>(p[0] | (p[1] << 8));
-      theirs_[i].y = static_cast<int16_t>(p[2] | (p[3] << 8));
+      next[i].x = static_cast<int16_t>(p[0] | (p[1] << 8));
+      next[i].y = static_cast<int16_t>(p[2] | (p[3] << 8));
     }
+    ++peer_frames_;
+    if (!theirs_.empty() && !next.empty() && (theirs_[0].x != next[0].x || theirs_[0].y != next[0].y)) ++peer_moves_;
+    theirs_.swap(next);
     at += 5 + count * 4;
   }
   inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(at));
