@@ -270,7 +270,7 @@ demo_moves() { # the joining demo's script
 demo_start() {
   host_frames=$1 join_frames=$2
   demo_moves
-  lab_demo host b --host $PORT --frames "$host_frames" --seed 1
+  lab_demo host b --host $PORT --frames "$host_frames" --seed 1 --screenshot shot.bmp
   for _ in $(seq 100); do
     grep -qs 'demo: hosting' "$LAB_DIR/host/demo-run/zorvlog.txt" && break
     sleep 0.1
@@ -335,9 +335,12 @@ case_demo_partition() {
 
 # The joining demo killed 4 s in, its host's namespace deleted behind a cut
 # link: nothing of it ever arrives. The host waits 2 s, tells the player the
-# other one left after 30 s of silence, and plays on alone to its 2400th frame.
+# other one left after 30 s of silence, and plays on alone to its 2400th frame:
+# its last frame is that of a demo that never had a peer (same seed, same
+# frames), but for the line that says so.
 case_demo_gone() {
   lab_up 75
+  lab_demo alone b --frames 2400 --seed 1 --screenshot shot.bmp
   demo_start 2400 3600
   sleep 4
   lab_cut
@@ -353,9 +356,10 @@ case_demo_gone() {
     fi
     sleep 0.1
   done
-  host_rc=0
+  host_rc=0 alone_rc=0
   lab_wait_peer host 20 demo || host_rc=$?
-  demo_show host
+  lab_wait_peer alone 20 demo || alone_rc=$?
+  demo_show host alone
   after=
   [ -z "$left_at" ] || after=$((left_at - killed_at))
   echo "the host told the other player left ${after:-?} ms after the kill"
@@ -371,6 +375,12 @@ case_demo_gone() {
   check "it said so from then to the end" same "$(demo_value host 'left shown')" "$shown_after"
   check "about 30 s after the kill" awk -v a="$after" 'BEGIN { exit !(a != "" && a >= 29000 && a <= 34000) }'
   check "and no peer's ship drawn after it" same "$(demo_value host 'peer at')" none
+  check "the demo alone ran to its end" [ "$alone_rc" = 0 ]
+  shots=$here/../../demo/tests/shots.py
+  host_shot=$LAB_DIR/host/demo-run/shot.bmp alone_shot=$LAB_DIR/alone/demo-run/shot.bmp
+  check "the host's last frame is the lone demo's below the score line" \
+    same "$("$shots" "$host_shot" "$alone_shot" --skip-rows 0:32)" 0
+  check "and its score line says more" ge "$("$shots" "$host_shot" "$alone_shot" --box 0,0,640,32)" 50
 }
 
 case $CASE in
