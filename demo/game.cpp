@@ -192,7 +192,7 @@ void step(const Input& in, Game& g) {
 
 // The peer's ship under the balls and ours, a flip, then the score straight
 // onto the visible page.
-void draw(const Game& g) {
+void draw(Game& g) {
   zorv_graph_blit(g.background, 0, 0, kWidth, kHeight, 0, 0, -1);
   for (const Position& p : g.link.theirs())
     if (p.x >= 0 && p.y >= 0 && p.x <= kWidth - kSprite && p.y <= kHeight - kSprite)
@@ -201,9 +201,22 @@ void draw(const Game& g) {
   zorv_graph_blit(g.ship, 0, 0, kSprite, kSprite, g.ship_x, g.ship_y, g.key);
   if (zorv_graph_flip() != 0) zorv_logerr("demo: flip failed");
 
+  const char* peer = "";
+  switch (g.link.state()) {
+    case PeerState::kAlone:
+      break;
+    case PeerState::kInStep:
+      peer = "  peer joined";
+      break;
+    case PeerState::kWaiting:
+      peer = "  waiting for the other player", ++g.waiting_shown;
+      break;
+    case PeerState::kLeft:
+      peer = "  the other player left", ++g.left_shown;
+      break;
+  }
   char line[96];
-  int n = std::snprintf(line, sizeof line, "score %d  best %d%s", g.score, std::max(g.best, g.score),
-                        g.link.connected() ? "  peer joined" : "");
+  int n = std::snprintf(line, sizeof line, "score %d  best %d%s", g.score, std::max(g.best, g.score), peer);
   zorv_text_out(8, 8, line, n);
 }
 
@@ -215,12 +228,27 @@ int finish(const Options& opt, const std::string& folder, long frames, double se
   }
   if (g.score > g.best) set_number("BestScore", g.score);
 
+  // What became of the peer, where there was to be one.
+  std::string peer;
+  if (opt.host_port || opt.join_port) {
+    const std::vector<Position>& theirs = g.link.theirs();
+    const std::string at = theirs.empty() ? "none" : std::to_string(theirs[0].x) + "," + std::to_string(theirs[0].y);
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  ", ship at %d,%d, peer frames %ld, peer moves %ld, peer at %s, waiting shown %ld frames, left shown "
+                  "%ld frames",
+                  g.ship_x, g.ship_y, g.link.peer_frames(), g.link.peer_moves(), at.c_str(), g.waiting_shown,
+                  g.left_shown);
+    peer = line;
+  }
+
   std::string files = shot == 1 && !opt.screenshot.empty() ? ", screenshot " + in_folder(folder, opt.screenshot) : "";
   files += ", log " + in_folder(folder, "zorvlog.txt");
   std::printf(
-      "run %d: frames %ld, time %.2f s, %.1f fps, score %d, sounds played %d, bytes sent %lld, bytes received %lld%s\n",
-      g.runs, frames, seconds, seconds > 0 ? frames / seconds : 0.0, g.score, g.sounds_played, g.link.bytes_sent(),
-      g.link.bytes_received(), files.c_str());
+      "run %d: frames %ld, time %.2f s, %.1f fps, score %d, sounds played %d%s, bytes sent %lld, bytes received "
+      "%lld%s\n",
+      g.runs, frames, seconds, seconds > 0 ? frames / seconds : 0.0, g.score, g.sounds_played, peer.c_str(),
+      g.link.bytes_sent(), g.link.bytes_received(), files.c_str());
   std::fflush(stdout);
   char summary[160];
   std::snprintf(summary, sizeof summary, "demo: %ld frames, score %d, %d sounds, %lld bytes sent, %lld received",

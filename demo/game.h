@@ -38,7 +38,8 @@ struct Game {
   std::vector<Ball> balls;
   int ship_x = 0, ship_y = 0;
   int runs = 0, best = 0, score = 0, sounds_played = 0;
-  int clicked_x = -1, clicked_y = -1;  // the last click, in game pixels
+  int clicked_x = -1, clicked_y = -1;      // the last click, in game pixels
+  long waiting_shown = 0, left_shown = 0;  // frames that told the player so
 };
 
 // Says why the demo cannot go on, in the log and to whoever started it.
@@ -50,7 +51,8 @@ bool set_up(const Options& options, zorv_window window, Game& game);
 // One frame: the ship follows the keys (or the click), the balls move,
 // bounce and are caught, and the peer learns where the ship is.
 void step(const Input& input, Game& game);
-void draw(const Game& game);
+// The score line also tells the player what became of the peer.
+void draw(Game& game);
 // Saves the screenshot and the best score and prints the summary line of a
 // run of frames in seconds, in folder; the exit status.
 int finish(const Options& options, const std::string& folder, long frames, double seconds, Game& game);

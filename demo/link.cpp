@@ -36,14 +36,12 @@ bool dotted_address(const std::string& name, std::string& dotted) {
 }
 }  // namespace
 
-bool Link::host(int port) {
-  if (zorv_net_init() != 42) return error_ = "network init failed", false;
-  started_ = true;
-  listener_ = zorv_listen(port, 4);
-  if (listener_ < 0) return error_ = "cannot listen on port " + std::to_string(port), false;
-  // The wake connection goes through a listener of its own, on a port nobody
-  // joins, so a joining demo can never be mistaken for it.
-  for (int p = port + 1; p < port + 64 && wake_ <= 0; ++p) {
+// The wait in exchange() must never hold up a frame: a loopback connection
+// that is always writable sits in its write list. It goes through a listener
+// of its own, on a port nobody joins, so a joining demo can never be taken
+// for it.
+bool Link::make_wake(int from_port) {
+  for (int p = from_port; p < from_port + 63 && wake_ <= 0; ++p) {
     int wake_listener = zorv_listen(p & 0xFFFF, 1);
     if (wake_listener < 0) continue;
     wake_ = zorv_connect("127.0.0.1", p & 0xFFFF);
@@ -54,7 +52,16 @@ bool Link::host(int port) {
       wake_ = 0;
     }
   }
-  if (wake_ <= 0) return error_ = "cannot make the wake connection", false;
+  if (wake_ < 0) wake_ = 0;
+  return wake_ > 0;
+}
+
+bool Link::host(int port) {
+  if (zorv_net_init() != 42) return error_ = "network init failed", false;
+  started_ = true;
+  listener_ = zorv_listen(port, 4);
+  if (listener_ < 0) return error_ = "cannot listen on port " + std::to_string(port), false;
+  if (!make_wake(port + 1)) return error_ = "cannot make the wake connection", false;
   zorv_net_chmode(listener_, 1);
   zorv_logstd("demo: hosting, waiting for a peer");
   return true;
@@ -79,16 +86,40 @@ bool Link::join(const std::string& name, int port) {
   }
   zorv_net_chmode(peer_, 1);
   zorv_logstd(("demo: joined " + where).c_str());
+  state_ = PeerState::kInStep;
+  // Where nothing may listen (a page), the wait ends only when the peer's
+  // connection can be read or written.
+  if (!make_wake(port + 1)) zorv_logerr("demo: no wake connection; a full send buffer may hold up a frame");
   return true;
 }
 
 void Link::drop_peer(const char* why) {
-  zorv_logerr(why);
+  zorv_logerr((std::string(why) + ", frame " + std::to_string(frame_) + ": the other player left").c_str());
   zorv_disconnect(peer_);
   peer_ = 0;
   inbox_.clear();
   outbox_.clear();
   theirs_.clear();
+  state_ = PeerState::kLeft;
+}
+
+void Link::heard(int bytes) {
+  received_ += bytes;
+  silent_frames_ = 0;
+  if (state_ == PeerState::kWaiting)
+    zorv_logstd(("demo: frame " + std::to_string(frame_) + ": the other player is back").c_str());
+  state_ = PeerState::kInStep;
+}
+
+// A cut link gives no error for minutes (TCP keeps resending), so silence is
+// what tells the player.
+void Link::silent() {
+  ++silent_frames_;
+  if (silent_frames_ == kWaitFrames) {
+    state_ = PeerState::kWaiting;
+    zorv_logstd(("demo: frame " + std::to_string(frame_) + ": waiting for the other player").c_str());
+  }
+  if (silent_frames_ >= kGoneFrames) drop_peer("demo: nothing from the peer for 30 s");
 }
 
 void Link::parse() {
@@ -104,12 +135,15 @@ void Link::parse() {
       return;
     }
     if (inbox_.size() - at < 5 + count * 4) break;
-    theirs_.resize(count);
+    std::vector<Position> next(count);
     for (size_t i = 0; i < count; ++i) {
       const uint8_t* p = &inbox_[at + 5 + i * 4];
-      theirs_[i].x = static_cast<int16_t>(p[0] | (p[1] << 8));
-      theirs_[i].y = static_cast<int16_t>(p[2] | (p[3] << 8));
+      next[i].x = static_cast<int16_t>(p[0] | (p[1] << 8));
+      next[i].y = static_cast<int16_t>(p[2] | (p[3] << 8));
     }
+    ++peer_frames_;
+    if (!theirs_.empty() && !next.empty() && (theirs_[0].x != next[0].x || theirs_[0].y != next[0].y)) ++peer_moves_;
+    theirs_.swap(next);
     at += 5 + count * 4;
   }
   inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(at));
@@ -117,6 +151,7 @@ void Link::parse() {
 
 void Link::exchange(const std::vector<Position>& mine) {
   if (!started_) return;
+  ++frame_;
   int reads[1], writes[2], accepts[1];
   int nread = 0, nwrite = 0, naccept = 0;
   if (peer_) {
@@ -128,10 +163,14 @@ void Link::exchange(const std::vector<Position>& mine) {
   if (nread + nwrite + naccept == 0) return;
   if (zorv_net_multiplex(reads, writes, accepts, &nread, &nwrite, &naccept) < 0) return;
 
+  bool joined_now = false;  // its connection was in no list of this wait
   if (naccept > 0) {
     int h = zorv_accept(listener_);
     if (h > 0) {
       peer_ = h;
+      joined_now = true;
+      state_ = PeerState::kInStep;
+      silent_frames_ = 0;
       zorv_net_chmode(peer_, 1);
       const char* who = zorv_net_getpeer(peer_);
       zorv_logstd((std::string("demo: peer joined from ") + (who ? who : "?")).c_str());
@@ -143,14 +182,20 @@ void Link::exchange(const std::vector<Position>& mine) {
     uint8_t buffer[4096];
     int got = zorv_recv_msg(buffer, sizeof buffer, peer_);
     if (got > 0) {
-      received_ += got;
+      heard(got);
       inbox_.insert(inbox_.end(), buffer, buffer + got);
       parse();
+      if (!peer_) return;
     } else if (got == 0 || got == -10) {
-      drop_peer(got == 0 ? "demo: peer left" : "demo: connection to the peer lost");
+      drop_peer(got == 0 ? "demo: peer closed the connection" : "demo: connection to the peer lost");
       return;
+    } else {
+      silent();
     }
+  } else if (!joined_now) {
+    silent();
   }
+  if (!peer_) return;
 
   size_t count = mine.size() < kMaxSprites ? mine.size() : kMaxSprites;
   if (outbox_.size() + 5 + count * 4 <= kMaxOutbox) {

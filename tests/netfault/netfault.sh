@@ -1,14 +1,17 @@
 #!/bin/bash
 # The network library between two test hosts with delay, loss, a cut link or
-# a dead peer: netfault.sh PEER CASE, as root. PEER is the netfault_peer
-# program; CASE is one of the cases below, each in its own lab, so that ctest
-# runs them side by side. Every address is one of the lab's hosts
+# a dead peer: netfault.sh PEER CASE [DEMO], as root. PEER is the
+# netfault_peer program; CASE is one of the cases below, each in its own lab,
+# so that ctest runs them side by side; the demo cases play the demo game
+# DEMO (zorv_demo) between the hosts. Every address is one of the lab's hosts
 # (198.18.0.1 and .2 inside namespaces this script makes); nothing else is
 # reachable from them. Prints "netfault skipped: WHY" and succeeds where
 # namespaces cannot be made (not root, or not allowed).
 set -euo pipefail
 PEER=$(realpath "$1")
 CASE=$2
+DEMO=
+[ $# -lt 3 ] || DEMO=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=netlab.sh
 . "$here/netlab.sh"
@@ -248,8 +251,147 @@ case_teardown() {
   rm -f "$LAB_ROOT/$child.log"
 }
 
+# The demo game between the hosts, 150 ms apart (75 ms on each link) with
+# 2 % of the packets lost at each host. The joining demo's ship runs left and
+# right until its frame 1200, then stays.
+
+demo_moves() { # the joining demo's script
+  f=30 key=right
+  while [ $f -lt 1200 ]; do
+    echo "$f down $key"
+    echo "$((f + 100)) up $key"
+    f=$((f + 100))
+    [ $key = right ] && key=left || key=right
+  done >"$LAB_DIR/moves.txt"
+}
+
+# Starts the hosting demo on host b and the joining one on host a, and waits
+# until they play (at most 10 s each).
+demo_start() {
+  host_frames=$1 join_frames=$2
+  demo_moves
+  lab_demo host b --host $PORT --frames "$host_frames" --seed 1 --screenshot shot.bmp
+  for _ in $(seq 100); do
+    grep -qs 'demo: hosting' "$LAB_DIR/host/demo-run/zorvlog.txt" && break
+    sleep 0.1
+  done
+  lab_demo join a --join "$B:$PORT" --frames "$join_frames" --seed 2 --script "$LAB_DIR/moves.txt"
+  for _ in $(seq 100); do
+    grep -qs 'demo: peer joined' "$LAB_DIR/host/demo-run/zorvlog.txt" && break
+    sleep 0.1
+  done
+}
+
+# A figure from a demo's summary line: demo_value NAME 'peer frames'.
+demo_value() {
+  sed -n "s/.*, $2 \([^ ]*\).*/\1/p" "$LAB_DIR/$1/out.txt" | head -n 1 | sed 's/,$//'
+}
+# The frame of the first log line of a demo that holds TEXT.
+demo_frame() {
+  sed -n "s/.*frame \([0-9]*\): $2.*/\1/p" "$LAB_DIR/$1/demo-run/zorvlog.txt" 2>/dev/null | head -n 1
+}
+demo_show() {
+  for name in "$@"; do
+    echo "-- $name"
+    sed 's/^/   /' "$LAB_DIR/$name/out.txt" "$LAB_DIR/$name/err.txt" 2>/dev/null || true
+    grep -v 'demo: starting' "$LAB_DIR/$name/demo-run/zorvlog.txt" 2>/dev/null | sed 's/^/   log: /' || true
+  done
+}
+
+# The two play in step, a 10 s cut 5 s in: both show "waiting for the other
+# player" and play on alone; after the heal each has the other back, and the
+# host's last frame shows the peer's ship where the joining demo left it.
+# How soon after the heal is TCP's resend back-off: up to about the cut's
+# length again. The host ends first (35 s).
+case_demo_partition() {
+  lab_up 75
+  lab_loss a 2
+  lab_loss b 2
+  demo_start 2100 2220
+  sleep 5
+  lab_cut
+  sleep 10
+  lab_heal
+  host_rc=0 join_rc=0
+  lab_wait_peer host 40 demo || host_rc=$?
+  lab_wait_peer join 20 demo || join_rc=$?
+  demo_show host join
+  check "both demos ran to their end" [ "$host_rc$join_rc" = 00 ]
+  check "the host drew its 2100 frames" grep -q '^run 1: frames 2100,' "$LAB_DIR/host/out.txt"
+  check "the host saw the peer's ship move" ge "$(demo_value host 'peer moves')" 20
+  check "and shows it where it stopped" same "$(demo_value host 'peer at')" "$(demo_value join 'ship at')"
+  for d in host join; do
+    waited=$(demo_frame $d 'waiting for the other player')
+    back=$(demo_frame $d 'the other player is back')
+    check "$d: frames arrived from the peer" ge "$(demo_value $d 'peer frames')" 600
+    check "$d: waiting for the other player, 2 s into the cut" \
+      awk -v w="$waited" 'BEGIN { exit !(w != "" && w >= 300 && w <= 780) }'
+    check "$d: the other player back after the heal" le "$((${waited:-0} + 420))" "$back"
+    check "$d: shown waiting for 8 to 22 s" \
+      awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 1320) }'
+  done
+  check "the host never told the other player left" same "$(demo_value host 'left shown')" 0
+}
+
+# The joining demo killed 4 s in, its host's namespace deleted behind a cut
+# link: nothing of it ever arrives. The host waits 2 s, tells the player the
+# other one left after 30 s of silence, and plays on alone to its 2400th frame:
+# its last frame is that of a demo that never had a peer (same seed, same
+# frames), but for the line that says so.
+case_demo_gone() {
+  lab_up 75
+  lab_demo alone b --frames 2400 --seed 1 --screenshot shot.bmp
+  demo_start 2400 3600
+  sleep 4
+  lab_cut
+  kill -9 "$(cat "$LAB_DIR/demo-join.pid")"
+  killed_at=$(date +%s%3N)
+  ip netns del "$(lab_host_ns a)"
+  lab_wait_peer join 10 demo || true
+  left_at=
+  for _ in $(seq 450); do
+    if grep -qs 'the other player left' "$LAB_DIR/host/demo-run/zorvlog.txt"; then
+      left_at=$(date +%s%3N)
+      break
+    fi
+    sleep 0.1
+  done
+  host_rc=0 alone_rc=0
+  lab_wait_peer host 20 demo || host_rc=$?
+  lab_wait_peer alone 20 demo || alone_rc=$?
+  demo_show host alone
+  after=
+  [ -z "$left_at" ] || after=$((left_at - killed_at))
+  echo "the host told the other player left ${after:-?} ms after the kill"
+  check "the host ran to its end" [ "$host_rc" = 0 ]
+  check "and drew its 2400 frames, alone" grep -q '^run 1: frames 2400,' "$LAB_DIR/host/out.txt"
+  check "the peer played first" ge "$(demo_value host 'peer frames')" 120
+  waited=$(demo_frame host 'waiting for the other player')
+  left=$(demo_frame host 'the other player left')
+  gap= shown_after=
+  if [ -n "$waited" ] && [ -n "$left" ]; then gap=$((left - waited)) shown_after=$((2400 - left + 1)); fi
+  check "waiting shown from 2 s of silence to 30 s: 1680 frames" same "$(demo_value host 'waiting shown')" 1680
+  check "the other player left 1680 frames after the waiting began" same "$gap" 1680
+  check "it said so from then to the end" same "$(demo_value host 'left shown')" "$shown_after"
+  check "about 30 s after the kill" awk -v a="$after" 'BEGIN { exit !(a != "" && a >= 29000 && a <= 34000) }'
+  check "and no peer's ship drawn after it" same "$(demo_value host 'peer at')" none
+  check "the demo alone ran to its end" [ "$alone_rc" = 0 ]
+  shots=$here/../../demo/tests/shots.py
+  host_shot=$LAB_DIR/host/demo-run/shot.bmp alone_shot=$LAB_DIR/alone/demo-run/shot.bmp
+  check "the host's last frame is the lone demo's below the score line" \
+    same "$("$shots" "$host_shot" "$alone_shot" --skip-rows 0:32)" 0
+  check "and its score line says more" ge "$("$shots" "$host_shot" "$alone_shot" --box 0,0,640,32)" 50
+}
+
 case $CASE in
 bulk | wait | many | teardown) "case_$CASE" ;;
+demo-partition | demo-gone)
+  [ -x "$DEMO" ] || {
+    echo "netfault: case $CASE needs the demo game: netfault.sh PEER $CASE DEMO" >&2
+    exit 2
+  }
+  "case_${CASE//-/_}"
+  ;;
 kill-killed) case_kill killed ;;
 kill-vanished) case_kill vanished ;;
 partition-heal) case_partition heal ;;

@@ -58,6 +58,7 @@ lab_down() {
   [ -n "${LAB:-}" ] || return 0
   if [ -d "$LAB_DIR" ]; then
     for f in "$LAB_DIR"/peer-*.pid; do lab_stop_pidfile "$f" netfault_peer; done
+    for f in "$LAB_DIR"/demo-*.pid; do lab_stop_pidfile "$f" zorv_demo; done
     for f in "$LAB_DIR"/wirefilter-*.pid; do lab_stop_pidfile "$f" wirefilter; done
     for f in "$LAB_DIR"/switch-*.pid; do lab_stop_pidfile "$f" vde_switch; done
   fi
@@ -179,21 +180,40 @@ lab_peer() {
   echo $! >"$LAB_DIR/peer-$name.pid"
 }
 
-# Waits for a peer to end (at most $2 seconds): its exit code.
+# lab_demo NAME HOST ARGS...: starts the demo game in the background in the
+# host's namespace, in the folder NAME with settings of its own and no
+# display or sound device, its output in NAME/out.txt and NAME/err.txt.
+lab_demo() {
+  name=$1 h=$2
+  shift 2
+  mkdir -p "$LAB_DIR/$name"
+  (
+    cd "$LAB_DIR/$name" || exit 1
+    unset DISPLAY WAYLAND_DISPLAY ZORV_VIDEO ZORV_AUDIO
+    XDG_CONFIG_HOME=$LAB_DIR/$name/config exec ip netns exec "$(lab_host_ns "$h")" "$DEMO" "$@" \
+      </dev/null >out.txt 2>err.txt
+  ) &
+  echo $! >"$LAB_DIR/demo-$name.pid"
+}
+
+# Waits for a peer (or with kind demo, a demo) to end, at most $2 seconds:
+# its exit code.
 lab_wait_peer() {
-  name=$1 limit=$2
-  pid=$(cat "$LAB_DIR/peer-$name.pid")
+  name=$1 limit=$2 kind=${3:-peer}
+  what=netfault_peer
+  [ "$kind" = peer ] || what=zorv_demo
+  pid=$(cat "$LAB_DIR/$kind-$name.pid")
   for _ in $(seq $((limit * 10))); do
     lab_alive "$pid" || break
     sleep 0.1
   done
   if lab_alive "$pid"; then
     echo "$name still running after $limit s" >&2
-    lab_stop_pidfile "$LAB_DIR/peer-$name.pid" netfault_peer
+    lab_stop_pidfile "$LAB_DIR/$kind-$name.pid" $what
   fi
   rc=0
   wait "$pid" 2>/dev/null || rc=$?
-  rm -f "$LAB_DIR/peer-$name.pid"
+  rm -f "$LAB_DIR/$kind-$name.pid"
   return $rc
 }
 
