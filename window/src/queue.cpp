@@ -13,6 +13,10 @@ int g_quit_code = 0;
 std::condition_variable_any g_arrived;
 
 const HWND kThreadOnly = reinterpret_cast<HWND>(-1);
+// Wine holds far more posted messages than Windows's quota of 10000, and the
+// stand-in follows it; this bound only keeps a queue nobody reads from
+// taking all memory (about 50 MB).
+constexpr size_t kMostPosted = 1000000;
 
 bool wanted(const MSG& m, HWND hwnd, UINT first, UINT last) {
   if (hwnd == kThreadOnly && m.hwnd) return false;
@@ -52,12 +56,14 @@ bool peek(MSG* out, HWND hwnd, UINT first, UINT last, bool remove) {
 
 }  // namespace
 
-void post(const MSG& msg) {
+bool post(const MSG& msg) {
   {
     std::lock_guard<std::recursive_mutex> hold(lock());
+    if (g_posted.size() >= kMostPosted) return false;
     g_posted.push_back(Queued{msg});
   }
   g_arrived.notify_all();
+  return true;
 }
 
 void post_input(UINT message, WPARAM wparam, LPARAM lparam, int key, bool down) {
@@ -70,6 +76,7 @@ void post_input(UINT message, WPARAM wparam, LPARAM lparam, int key, bool down) 
       if (key) set_sync_key(key, down);
       return;
     }
+    if (g_input.size() >= kMostPosted) return;  // nobody reads: the oldest input stays, as a full device buffer
     g_input.push_back(Queued{MSG{to, message, wparam, lparam, now_ms(), cursor()}, key, down});
   }
   g_arrived.notify_all();
@@ -121,7 +128,10 @@ ZORVWIN_API BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wparam, LPA
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  post(MSG{hwnd, message, wparam, lparam, now_ms(), cursor()});
+  if (!post(MSG{hwnd, message, wparam, lparam, now_ms(), cursor()})) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -55,7 +55,8 @@ HWND focus();
 void set_focus_window(HWND hwnd);
 
 // The queue (queue.cpp).
-void post(const MSG& msg);
+// False when the queue is full.
+bool post(const MSG& msg);
 // Input from the devices, for the window that has the focus (none: dropped).
 void post_input(UINT message, WPARAM wparam, LPARAM lparam, int key, bool down);
 void drop_messages_of(HWND hwnd);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input_fixture.h"
 
@@ -92,6 +93,33 @@ TEST_F(SdlInputTest, SdlEventsBecomeMessages) {
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.back().message, static_cast<UINT>(WM_CLOSE));
   EXPECT_EQ(got.back().hwnd, window_);
+}
+
+// The window's focus, as the desktop gives and takes it, reaches the procedure.
+TEST_F(SdlInputTest, FocusChangesReachTheProcedure) {
+  wait_for(WM_NULL, 300);  // the desktop's own focus events first
+  const struct {
+    Uint8 event;
+    std::vector<UINT> sent;
+    HWND focus;
+  } kChanges[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, {WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}, nullptr},
+      {SDL_WINDOWEVENT_FOCUS_GAINED, {WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS}, window_},
+  };
+  for (const auto& c : kChanges) {
+    SCOPED_TRACE(static_cast<int>(c.event));
+    zorvtest::g_seen.clear();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = c.event;
+    push(e);
+    wait_for(WM_NULL, 100);
+    std::vector<UINT> focus_messages;
+    for (UINT m : zorvtest::g_seen)
+      if (m == WM_ACTIVATE || m == WM_ACTIVATEAPP || m == WM_SETFOCUS || m == WM_KILLFOCUS) focus_messages.push_back(m);
+    EXPECT_EQ(focus_messages, c.sent);
+    EXPECT_EQ(GetFocus(), c.focus);
+  }
 }
 
 // A real key press on the X server, as a player makes it.

@@ -76,7 +76,7 @@ class WindowTest : public ::testing::Test {
   static std::vector<MSG> drain() {
     std::vector<MSG> out;
     MSG m;
-    for (int i = 0; i < 1000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) out.push_back(m);
+    for (int i = 0; i < 20000 && PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE); ++i) out.push_back(m);
     return out;
   }
 
@@ -228,6 +228,22 @@ TEST_F(WindowTest, PostedMessagesComeOutInOrderWithTheirParameters) {
     EXPECT_EQ(got[i].message, kPosted[i].message);
     EXPECT_EQ(got[i].wParam, kPosted[i].wparam);
     EXPECT_EQ(got[i].lParam, kPosted[i].lparam);
+  }
+}
+
+// A queue nobody reads for a while keeps every message, in order: Wine holds
+// 20000 (Windows would refuse those past its quota of 10000).
+TEST_F(WindowTest, ManyPostedMessagesKeepTheirOrder) {
+  HWND w = make();
+  ASSERT_NE(w, nullptr);
+  drain();
+  constexpr int kPosts = 20000;
+  for (int i = 0; i < kPosts; ++i) ASSERT_TRUE(PostMessageA(w, WM_APP, i, -i)) << i;
+  const std::vector<MSG> got = drain();
+  ASSERT_EQ(got.size(), static_cast<size_t>(kPosts));
+  for (int i = 0; i < kPosts; ++i) {
+    ASSERT_EQ(got[i].wParam, static_cast<WPARAM>(i));
+    ASSERT_EQ(got[i].lParam, -i);
   }
 }
 

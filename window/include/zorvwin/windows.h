@@ -395,6 +395,7 @@ typedef struct tagINPUT {
 #define ERROR_SUCCESS 0L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_NOT_ENOUGH_QUOTA 1816L
 #define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 #define ERROR_CLASS_DOES_NOT_EXIST 1411L
@@ -492,7 +493,11 @@ ZORVWIN_API BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, 
 ZORVWIN_API BOOL WINAPI TranslateMessage(const MSG* lpMsg);
 /** Calls the procedure of the message's window; 0 for a thread message. */
 ZORVWIN_API LRESULT WINAPI DispatchMessageA(const MSG* lpMsg);
-/** Puts a message at the end of the queue; FALSE (ERROR_INVALID_WINDOW_HANDLE) for a window that does not exist. */
+/**
+ * Puts a message at the end of the queue; FALSE (ERROR_INVALID_WINDOW_HANDLE)
+ * for a window that does not exist, FALSE (ERROR_NOT_ENOUGH_QUOTA) when a
+ * million posted messages wait already (Wine takes more than Windows's 10000).
+ */
 ZORVWIN_API BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 /** Asks for WM_QUIT with this exit code, after the messages already posted. */
 ZORVWIN_API void WINAPI PostQuitMessage(int nExitCode);
