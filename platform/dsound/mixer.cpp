@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace winplat {
 namespace dsound {
@@ -226,13 +227,25 @@ RateGroup* Mixer::group_for(DWORD rate) {
     g->sinc_cost = sinc ? cost : 0;
     sinc_cost_ += g->sinc_cost;
   }
-  groups_.push_back(std::move(g));
+  try {
+    groups_.push_back(std::move(g));
+  } catch (const std::bad_alloc&) {
+    sinc_cost_ -= g->sinc_cost;  // g still holds the group and frees it
+    return nullptr;
+  }
   return groups_.back().get();
 }
 
 void Mixer::mix(int16_t* out, size_t count) {
-  sum_.assign(count * 2, 0.0f);
-  scratch_.resize(count * 2);
+  // The mixer's thread must not throw: a period with no memory for its sums
+  // is silent, and the next one tries again.
+  try {
+    sum_.assign(count * 2, 0.0f);
+    scratch_.resize(count * 2);
+  } catch (const std::bad_alloc&) {
+    std::fill(out, out + count * 2, int16_t{0});
+    return;
+  }
   for (Voice* v : voices_)
     if (v->playing && !stepped(v->play_rate())) group_for(v->play_rate());
   for (auto& g : groups_) {

@@ -4,6 +4,8 @@
 #include <zorvplat/dsound.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "failing_allocator.h"
@@ -13,15 +15,31 @@ namespace {
 
 constexpr size_t kFrames = 441;
 
-bool silent(const std::vector<int16_t>& out) {
-  for (int16_t s : out)
-    if (s != 0) return false;
+// The first frames of out are silent.
+bool silent(const std::vector<int16_t>& out, size_t frames) {
+  for (size_t i = 0; i < frames * 2; ++i)
+    if (out[i] != 0) return false;
   return true;
 }
 
-TEST(OutOfMemoryMixer, AGroupWithoutMemoryIsMadeAtTheNextPeriod) {
+// Each allocation a period of the mixer's thread may make, failed once: the
+// period mixes nothing of what it could not make, nothing throws, and a later
+// period mixes the voice. The first mix sizes the sums at kFrames; a period
+// of twice that must grow them.
+struct MixerCase {
+  const char* name;
+  size_t frames;  // of the period that meets the failure
+  int failing;    // its nth allocation fails
+};
+
+void PrintTo(const MixerCase& c, std::ostream* os) { *os << c.name; }
+
+class OutOfMemoryMixer : public testing::TestWithParam<MixerCase> {};
+
+TEST_P(OutOfMemoryMixer, APeriodWithoutMemoryIsSilentAndTheNextMixes) {
+  const MixerCase& c = GetParam();
   winplat::dsound::Mixer mixer{nullptr, false};
-  std::vector<int16_t> out(kFrames * 2);
+  std::vector<int16_t> out(2 * kFrames * 2);
   mixer.mix(out.data(), kFrames);  // its sums, at this period's length
 
   // A constant at a quarter of the device's rate: converted, so grouped.
@@ -37,15 +55,25 @@ TEST(OutOfMemoryMixer, AGroupWithoutMemoryIsMadeAtTheNextPeriod) {
   voice.playing = voice.looping = true;
   mixer.add(&voice);
 
-  zorvtest::arm_allocation_failure(1);
-  mixer.mix(out.data(), kFrames);
+  out.assign(out.size(), 1);
+  zorvtest::arm_allocation_failure(c.failing);
+  mixer.mix(out.data(), c.frames);
   ASSERT_TRUE(zorvtest::disarm_allocation_failure());
-  EXPECT_TRUE(silent(out)) << "a period without the group mixes nothing of it";
+  EXPECT_TRUE(silent(out, c.frames)) << "a period without memory mixes nothing of what it could not make";
   EXPECT_EQ(mixer.sinc_cost(), 0);
 
-  for (int period = 0; period < 4 && silent(out); ++period) mixer.mix(out.data(), kFrames);
-  EXPECT_FALSE(silent(out)) << "the group is made once memory is there";
+  for (int period = 0; period < 4 && silent(out, c.frames); ++period) mixer.mix(out.data(), c.frames);
+  EXPECT_FALSE(silent(out, c.frames)) << "the voice is mixed once memory is there";
   mixer.remove(&voice);
 }
+
+const MixerCase kMixerCases[] = {
+    {"the_group", kFrames, 1},
+    {"the_list_of_groups", kFrames, 2},
+    {"the_sums_of_a_longer_period", 2 * kFrames, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Allocations, OutOfMemoryMixer, testing::ValuesIn(kMixerCases),
+                         [](const testing::TestParamInfo<MixerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
