@@ -302,22 +302,23 @@ demo_show() {
 # player" and play on alone; after the heal each has the other back, and the
 # host's last frame shows the peer's ship where the joining demo left it.
 # How soon after the heal is TCP's resend back-off: up to about the cut's
-# length again. The host ends first (35 s).
+# length again, and twice that when the first resend after the heal is among
+# the lost packets (seen on a loaded machine): the host runs 50 s, ending first.
 case_demo_partition() {
   lab_up 75
   lab_loss a 2
   lab_loss b 2
-  demo_start 2100 2220
+  demo_start 3000 3120
   sleep 5
   lab_cut
   sleep 10
   lab_heal
   host_rc=0 join_rc=0
-  lab_wait_peer host 40 demo || host_rc=$?
+  lab_wait_peer host 55 demo || host_rc=$?
   lab_wait_peer join 20 demo || join_rc=$?
   demo_show host join
   check "both demos ran to their end" [ "$host_rc$join_rc" = 00 ]
-  check "the host drew its 2100 frames" grep -q '^run 1: frames 2100,' "$LAB_DIR/host/out.txt"
+  check "the host drew its 3000 frames" grep -q '^run 1: frames 3000,' "$LAB_DIR/host/out.txt"
   check "the host saw the peer's ship move" ge "$(demo_value host 'peer moves')" 20
   check "and shows it where it stopped" same "$(demo_value host 'peer at')" "$(demo_value join 'ship at')"
   for d in host join; do
@@ -327,8 +328,8 @@ case_demo_partition() {
     check "$d: waiting for the other player, 2 s into the cut" \
       awk -v w="$waited" 'BEGIN { exit !(w != "" && w >= 300 && w <= 780) }'
     check "$d: the other player back after the heal" le "$((${waited:-0} + 420))" "$back"
-    check "$d: shown waiting for 8 to 22 s" \
-      awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 1320) }'
+    check "$d: shown waiting for 8 to 40 s" \
+      awk -v n="$(demo_value $d 'waiting shown')" 'BEGIN { exit !(n != "" && n >= 480 && n <= 2400) }'
   done
   check "the host never told the other player left" same "$(demo_value host 'left shown')" 0
 }
