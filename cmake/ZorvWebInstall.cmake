@@ -16,12 +16,17 @@
 # Further libraries join by calling zorv_library() (they land in the global
 # ZORV_LIBRARIES). Headers kept in a folder of their own (include/zorvwin/)
 # join with set_property(GLOBAL APPEND PROPERTY ZORV_WEB_HEADER_DIRS <dir>):
-# each such folder installs as include/<its name>/.
+# each such folder installs as include/<its name>/. A library whose users
+# include from such a folder (zorvwin: <windows.h>) names it in its target
+# property ZORV_INCLUDE_SUBDIR, its ZORV_HEADER being one from that folder;
+# its .pc and its Zorv:: target give include/<subdir> as the include path.
 
 # The browser link options every game needs: main on a worker, shared memory,
-# the settings folder in IndexedDB. The shell is the page a .html output gets.
+# the settings folder in IndexedDB. The shell is the page a .html output gets;
+# it mounts that folder before main, so FS stays in a game that opens no file
+# itself (one over zorvwin and zorvgraph alone).
 set(ZORV_WEB_LINK_OPTIONS -pthread -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sPTHREAD_POOL_SIZE=4 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web,worker -lidbfs.js -sMINIFY_HTML=0)
+  -sENVIRONMENT=web,worker -lidbfs.js -sFORCE_FILESYSTEM=1 -sMINIFY_HTML=0)
 set(ZORV_WEB_SHELL ${PROJECT_SOURCE_DIR}/demo/web/shell.html)
 set(ZORV_WEB_DATA_DIR ${CMAKE_INSTALL_DATADIR}/zorv/web)
 
@@ -66,6 +71,7 @@ function(zorv_web_install_package)
   get_property(libraries GLOBAL PROPERTY ZORV_LIBRARIES)
   set(out ${PROJECT_BINARY_DIR}/web-package)
   set(pc_options "")
+  set(include_subdirs "")
   foreach(o IN LISTS ZORV_WEB_LINK_OPTIONS)
     string(APPEND pc_options " ${o}")
   endforeach()
@@ -91,7 +97,15 @@ function(zorv_web_install_package)
     add_custom_target(${name}_web_archive ALL DEPENDS ${out}/lib${name}.a)
     install(FILES ${out}/lib${name}.a DESTINATION ${CMAKE_INSTALL_LIBDIR})
     get_target_property(header ${name} ZORV_HEADER)
-    install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    get_target_property(subdir ${name} ZORV_INCLUDE_SUBDIR)
+    set(ZORV_PC_INCLUDE_SUBDIR "")
+    if(subdir)
+      # Its header comes with its folder (ZORV_WEB_HEADER_DIRS).
+      set(ZORV_PC_INCLUDE_SUBDIR /${subdir})
+      string(APPEND include_subdirs "set(_zorv_subdir_${name} /${subdir})\n")
+    else()
+      install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    endif()
 
     get_target_property(description ${name} ZORV_DESCRIPTION)
     set(ZORV_PC_NAME ${name})
@@ -110,6 +124,7 @@ function(zorv_web_install_package)
   endforeach()
 
   set(ZORV_PACKAGE_LIBRARIES ${libraries})
+  set(ZORV_PACKAGE_INCLUDE_SUBDIRS "${include_subdirs}")
   string(REPLACE ";" " " ZORV_WEB_LINK_OPTIONS_TEXT "${ZORV_WEB_LINK_OPTIONS}")
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/package/ZorvWebConfig.cmake.in
     ${out}/ZorvConfig.cmake INSTALL_DESTINATION ${ZORV_CMAKE_DIR}

@@ -2,15 +2,19 @@
 # The browser build as a game of one's own sees it: `cmake --install` into a
 # scratch prefix that is then moved (nothing installed may name the build
 # folder or the first prefix); each library's archive linked whole with its
-# pkg-config flags alone, so a piece it lacks shows as an undefined symbol;
-# tests/consumer configured with emcmake cmake and find_package(Zorv) against
-# the moved prefix, linked into consumer.html and run in headless Chromium
-# until its page prints "consumer: ok, Zorv <version>"; then the same from the zip that
-# `cpack -G ZIP` makes, which must hold exactly the files of the install.
+# pkg-config flags alone, with a C file that includes its header, so a piece
+# it lacks shows as an undefined symbol and a wrong include path as a missing
+# header; tests/consumer configured with emcmake cmake and find_package(Zorv)
+# against the moved prefix, linked into consumer.html and game.html (a Windows
+# program over zorvwin) and run in headless Chromium until their pages print
+# "consumer: ok, Zorv <version>" and "game: ok"; then the same from the zip
+# that `cpack -G ZIP` makes, which must hold exactly the files of the install.
 # Every wait is bounded.
-#   web_package_test.sh BUILD_DIR SOURCE_DIR LIBRARIES(a,b,...)
+#   web_package_test.sh BUILD_DIR SOURCE_DIR LIBRARY=HEADER,... (HEADER under include/)
 set -u
-build=$1 source=$2 libraries=${3//,/ }
+build=$1 source=$2 entries=${3//,/ }
+libraries=
+for e in $entries; do libraries="$libraries ${e%%=*}"; done
 # shellcheck source=tests/support/chromium_test.sh
 . "$(dirname "$0")/../support/chromium_test.sh"
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -22,8 +26,9 @@ mv "$work/stage" "$work/prefix"
 prefix=$work/prefix
 files() { (cd "$1" && find . -type f | sed 's#^\./##' | sort); }
 files "$prefix" >"$work/installed.txt"
-for lib in $libraries; do
-  for f in "include/$lib.h" "lib/lib$lib.a" "lib/pkgconfig/$lib.pc"; do
+for e in $entries; do
+  lib=${e%%=*}
+  for f in "include/${e#*=}" "lib/lib$lib.a" "lib/pkgconfig/$lib.pc"; do
     grep -qx "$f" "$work/installed.txt" || fail "the install lacks $f"
   done
 done
@@ -35,11 +40,19 @@ named=$(grep -rlI -e "$(realpath "$build")" -e "$work/stage" -e "$(realpath "$so
 [ -z "$named" ] || fail "installed files name the build machine's folders: $named"
 
 # Each archive, every member linked and kept, needs nothing but itself and emcc's own libraries.
-echo 'int main(void) { return 0; }' >"$work/empty.c"
-for lib in $libraries; do
+# The program is an empty main, or an empty WinMain where the archive brings main (zorvwin's calls
+# WinMain), including the library's header as a game does: <windows.h> from the .pc's include path.
+for e in $entries; do
+  lib=${e%%=*} header=${e#*=}
+  if emnm "$prefix/lib/lib$lib.a" 2>/dev/null | grep -qE ' T (main|__main_argc_argv)$'; then
+    entry='int WINAPI WinMain(HINSTANCE i, HINSTANCE p, LPSTR c, int s) { (void)i, (void)p, (void)c, (void)s; return 0; }'
+  else
+    entry='int main(void) { return 0; }'
+  fi
+  printf '#include <%s>\n%s\n' "$(basename "$header")" "$entry" >"$work/alone-$lib.c"
   flags=$(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs "$lib") || fail "pkg-config $lib"
   # shellcheck disable=SC2086
-  emcc "$work/empty.c" -o "$work/whole-$lib.js" -Wl,--no-gc-sections -Wl,--whole-archive "$prefix/lib/lib$lib.a" -Wl,--no-whole-archive \
+  emcc "$work/alone-$lib.c" -o "$work/whole-$lib.js" -Wl,--no-gc-sections -Wl,--whole-archive "$prefix/lib/lib$lib.a" -Wl,--no-whole-archive \
     $flags >"$work/whole-$lib.log" 2>&1 ||
     fail "lib$lib.a does not link on its own: $(grep -a -m5 'undefined\|error' "$work/whole-$lib.log")"
 done
@@ -51,22 +64,32 @@ for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
 [ -s "$work/address" ] || fail "the server did not start: $(cat "$work/serve.log")"
 origin=$(sed 's#^\(http://[^/]*\)/.*#\1#' "$work/address")
 
-# Builds tests/consumer against prefix $1 into $2 and runs its page until it says ok.
+# Runs page $1 (a path under the served folder) in headless Chromium until its console says
+# $2 (a pattern), within 60 s.
+page() {
+  local url=$1 expect=$2 log
+  log=$work/chromium-${url//\//-}.log
+  setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-${url//\//-}" \
+    --enable-logging=stderr "$origin/$url" >"$log" 2>&1 &
+  browser=$!
+  for _ in $(seq 600); do grep -aqE "$expect" "$log" && break; sleep 0.1; done
+  kill -- -"$browser" 2>/dev/null
+  wait "$browser" 2>/dev/null
+  browser=
+  grep -aqE "$expect" "$log" || fail "$url did not say ok within 60 s: $(grep -a CONSOLE "$log" | tail -5)"
+}
+
+# Builds tests/consumer against prefix $1 into $2 and runs its pages until they say ok.
 consumer() {
   local from=$1 out=$2
   emcmake cmake -S "$source/tests/consumer" -B "$work/$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$from" >"$work/$out.log" 2>&1 || fail "configure against $from: $(tail -20 "$work/$out.log")"
   cmake --build "$work/$out" >>"$work/$out.log" 2>&1 || fail "build against $from: $(tail -20 "$work/$out.log")"
-  [ -f "$work/$out/consumer.html" ] || fail "no consumer.html from the build against $from"
-  setsid chromium --headless=new $sandbox --disable-gpu --no-first-run --user-data-dir="$work/profile-$out" \
-    --enable-logging=stderr "$origin/$out/consumer.html" >"$work/chromium-$out.log" 2>&1 &
-  browser=$!
-  for _ in $(seq 600); do grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" && break; sleep 0.1; done
-  kill -- -"$browser" 2>/dev/null
-  wait "$browser" 2>/dev/null
-  browser=
-  grep -aqE '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"' "$work/chromium-$out.log" ||
-    fail "consumer.html built against $from did not say ok within 60 s: $(grep -a CONSOLE "$work/chromium-$out.log" | tail -5)"
+  for p in consumer game; do
+    [ -f "$work/$out/$p.html" ] || fail "no $p.html from the build against $from"
+  done
+  page "$out/consumer.html" '"consumer: ok, Zorv [0-9]+\.[0-9]+\.[0-9]+"'
+  page "$out/game.html" '"game: ok"'
 }
 consumer "$prefix" from-prefix
 
@@ -78,4 +101,4 @@ mkdir "$work/unzipped"
 files "$work/unzipped" >"$work/zipped.txt"
 diff -u "$work/installed.txt" "$work/zipped.txt" >"$work/zip.diff" || fail "the zip differs from the install: $(cat "$work/zip.diff")"
 consumer "$work/unzipped" from-zip
-echo "web package: $(wc -l <"$work/installed.txt") files installed and zipped; each archive links alone; the consumer ran in Chromium from the prefix and from $(basename "$zip")"
+echo "web package: $(wc -l <"$work/installed.txt") files installed and zipped; each archive links alone; the consumer and the game ran in Chromium from the prefix and from $(basename "$zip")"
