@@ -75,7 +75,7 @@ class WebAudioBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_webaudio(const std::string&) {
+std::unique_ptr<Backend> open_webaudio(const BackendRequest&) {
   Ring* ring = new Ring;
   const int opened = MAIN_THREAD_EM_ASM_INT(
       {

@@ -206,7 +206,7 @@ class Canvas : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_canvas() {
+std::unique_ptr<Backend> open_canvas(const BackendRequest&) {
   // Node runs the same build with no page at all.
   const bool page =
       MAIN_THREAD_EM_ASM_INT({ return typeof document != 'undefined' && document.getElementById('canvas') ? 1 : 0; });
