@@ -61,3 +61,13 @@ if(ZORV_NODE)
   # file path and fails: the tests read it from the disk instead.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ZORV_NODE} --no-experimental-fetch CACHE STRING "What runs the tests" FORCE)
 endif()
+
+# zorv_web_js_library(<target> <file>): the page's side of <target>, functions
+# in <file> (emscripten's --js-library), which every program linking <target>
+# links too. The installed package carries the file (ZorvWebInstall.cmake).
+function(zorv_web_js_library target file)
+  get_filename_component(file ${file} ABSOLUTE)
+  target_link_options(${target} INTERFACE "SHELL:--js-library ${file}")
+  set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${file})
+  set_property(TARGET ${target} APPEND PROPERTY ZORV_WEB_JS_LIBRARIES ${file})
+endfunction()

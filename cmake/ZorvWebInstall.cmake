@@ -9,6 +9,8 @@
 #                                    zorv_web_game(<target>)
 #   share/zorv/web/shell.html        the page a game is linked into
 #   share/zorv/web/web-serve.py      serves a game with the isolation headers
+#   share/zorv/web/<piece>.js        the page's side of a library's stand-in
+#                                    pieces, linked with --js-library
 # Several libraries carry the same stand-in piece (zorvcore and zorv_snd both
 # hold the win32 one): the linker takes each member once, from the first
 # archive that defines it, and the copies are the same object.
@@ -69,6 +71,7 @@ endfunction()
 
 function(zorv_web_install_package)
   get_property(libraries GLOBAL PROPERTY ZORV_LIBRARIES)
+  set(ZORV_PACKAGE_JS_LIBRARIES "")
   set(out ${PROJECT_BINARY_DIR}/web-package)
   set(pc_options "")
   set(include_subdirs "")
@@ -112,7 +115,22 @@ function(zorv_web_install_package)
     set(ZORV_PC_DESCRIPTION "${description}")
     file(RELATIVE_PATH ZORV_PC_TO_PREFIX /root/${ZORV_PKGCONFIG_DIR} /root)
     string(REGEX REPLACE "/$" "" ZORV_PC_TO_PREFIX "${ZORV_PC_TO_PREFIX}")
-    set(ZORV_PC_OPTIONS "${pc_options} --shell-file \${prefix}/${ZORV_WEB_DATA_DIR}/shell.html")
+    # The page's side of the pieces it holds (--js-library files), in share/zorv/web.
+    set(js_options "")
+    set(js_names "")
+    foreach(a IN LISTS archives)
+      get_target_property(js ${a} ZORV_WEB_JS_LIBRARIES)
+      foreach(f IN LISTS js)
+        if(f)
+          get_filename_component(js_name ${f} NAME)
+          install(FILES ${f} DESTINATION ${ZORV_WEB_DATA_DIR})
+          string(APPEND js_options " --js-library \${prefix}/${ZORV_WEB_DATA_DIR}/${js_name}")
+          list(APPEND js_names ${js_name})
+        endif()
+      endforeach()
+    endforeach()
+    string(APPEND ZORV_PACKAGE_JS_LIBRARIES "set(_zorv_js_${name} ${js_names})\n")
+    set(ZORV_PC_OPTIONS "${pc_options} --shell-file \${prefix}/${ZORV_WEB_DATA_DIR}/shell.html${js_options}")
     configure_file(${PROJECT_SOURCE_DIR}/cmake/package/zorv-web.pc.in ${out}/${name}.pc @ONLY)
     install(FILES ${out}/${name}.pc DESTINATION ${ZORV_PKGCONFIG_DIR})
   endforeach()

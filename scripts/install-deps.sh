@@ -29,7 +29,7 @@ g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
 g++-mingw-w64-x86-64 mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
 googletest
 xvfb xauth x11-apps xdotool faketime
-clang-format shellcheck
+clang-format shellcheck nodejs
 doxygen
 python3 clang libclang-rt-14-dev llvm
 iproute2 procps vde-switch vde-wirefilter nftables

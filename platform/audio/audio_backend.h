@@ -2,6 +2,8 @@
 // picked at device creation by ZORV_AUDIO (auto, null, sdl, wav:PATH).
 #pragma once
 
+#include <zorvplat/backend_choice.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +28,13 @@ class Backend {
 // Opens the backend that ZORV_AUDIO names (auto when unset); null when it cannot.
 std::unique_ptr<Backend> open_backend();
 
-// One opener per backend; the argument is what follows "name:" in ZORV_AUDIO.
-typedef std::unique_ptr<Backend> (*Opener)(const std::string& argument);
-std::unique_ptr<Backend> open_null(const std::string& argument);
-std::unique_ptr<Backend> open_wav(const std::string& argument);
-std::unique_ptr<Backend> open_sdl(const std::string& argument);
+// One opener per backend; the request's argument is what follows "name:" in ZORV_AUDIO.
+std::unique_ptr<Backend> open_null(const BackendRequest& request);
+// Writes to the file the argument names.
+std::unique_ptr<Backend> open_wav(const BackendRequest& request);
+std::unique_ptr<Backend> open_sdl(const BackendRequest& request);
 // A browser page's AudioContext, fed from a ring in shared memory; null under node.
-std::unique_ptr<Backend> open_webaudio(const std::string& argument);
+std::unique_ptr<Backend> open_webaudio(const BackendRequest& request);
 
 constexpr int kDefaultRate = 44100;
 // The mixer hands a backend 10 ms at a time.

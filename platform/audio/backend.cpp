@@ -1,73 +1,36 @@
 // Picks the output backend by name, in the manner of SDL's audio drivers.
 #include "audio_backend.h"
 
+#include <zorvplat/backend_choice.h>
 #include <zorvplat/win32.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 namespace winplat {
 namespace audio {
 namespace {
 
-struct Entry {
-  const char* name;
-  Opener open;
-};
+void say(const char* line) { OutputDebugStringA(line); }
 
-// Add a backend here: its name and its opener.
-const Entry kBackends[] = {
-    {"null", open_null},
-    {"wav", open_wav},
-#ifdef ZORV_WEB
-    {"webaudio", open_webaudio},
-#else
-    {"sdl", open_sdl},
-#endif
-};
-
-// What auto tries, in order: the first that opens wins, so a machine without
+// Add a backend here: its name, its opener, its turn under auto and the
+// argument it takes. Auto takes the first that opens, so a machine without
 // sound runs silent.
-#ifdef ZORV_WEB
-const Opener kAutoOrder[] = {open_webaudio, open_null};
+const BackendEntry<std::unique_ptr<Backend>> kBackends[] = {
+    {"null", open_null, 2, nullptr},
+    {"wav", open_wav, 0, "PATH"},
+#ifdef __EMSCRIPTEN__
+    {"webaudio", open_webaudio, 1, nullptr},
 #else
-const Opener kAutoOrder[] = {open_sdl, open_null};
+    {"sdl", open_sdl, 1, nullptr},
 #endif
+};
 
-// The stand-in's refusal, on the sound area of the debug channel.
-void report(const std::string& value, const std::string& cause) {
-  char text[256];
-  std::snprintf(text, sizeof text, "sound: the audio stand-in refused ZORV_AUDIO=%.64s: %s", value.c_str(),
-                cause.c_str());
-  OutputDebugStringA(text);
-}
+// ZORV_AUDIO=NAME:ARGUMENT; refusals go to the sound area of the debug channel.
+const BackendSetting kSetting{"ZORV_AUDIO", ':', "sound: the audio stand-in", "that output did not open", say};
 
 }  // namespace
 
-std::unique_ptr<Backend> open_backend() {
-  const char* setting = std::getenv("ZORV_AUDIO");
-  std::string value = setting ? setting : "";
-  if (value.empty() || value == "auto") {
-    for (Opener open : kAutoOrder)
-      if (auto backend = open("")) return backend;
-    return nullptr;
-  }
-  std::string name = value.substr(0, value.find(':'));
-  std::string argument = name.size() < value.size() ? value.substr(name.size() + 1) : "";
-  std::string accepted = "auto";
-  for (const Entry& entry : kBackends) {
-    if (name == entry.name) {
-      auto backend = entry.open(argument);
-      if (!backend) report(value, "that output did not open");
-      return backend;
-    }
-    accepted = accepted + ", " + entry.name + (std::strcmp(entry.name, "wav") == 0 ? ":PATH" : "");
-  }
-  report(value, "an unknown value; accepted: " + accepted);
-  return nullptr;
-}
+std::unique_ptr<Backend> open_backend() { return choose_backend(kBackends, kSetting); }
 
 void RealTimePacer::wait(size_t frames) {
   using namespace std::chrono;

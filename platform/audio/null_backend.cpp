@@ -16,7 +16,7 @@ class NullBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_null(const std::string&) { return std::make_unique<NullBackend>(); }
+std::unique_ptr<Backend> open_null(const BackendRequest&) { return std::make_unique<NullBackend>(); }
 
 }  // namespace audio
 }  // namespace winplat

@@ -112,7 +112,7 @@ SDL_AudioDeviceID open_device(const char* driver) {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_sdl(const std::string&) {
+std::unique_ptr<Backend> open_sdl(const BackendRequest&) {
   SDL_AudioDeviceID device = 0;
   const char* chosen = std::getenv("SDL_AUDIODRIVER");
   if (chosen && *chosen) {

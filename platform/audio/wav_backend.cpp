@@ -64,7 +64,8 @@ class WavBackend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_wav(const std::string& path) {
+std::unique_ptr<Backend> open_wav(const BackendRequest& request) {
+  const std::string& path = request.argument;
   if (path.empty()) return nullptr;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return nullptr;

@@ -16,6 +16,15 @@
 
 #include "display.h"
 
+// The page's side (canvas_page.js): each runs on the page's main thread while
+// the caller waits.
+extern "C" {
+void zorv_canvas_close();
+void zorv_canvas_stop();
+int zorv_canvas_start(int width, int height, void* shared, void* picture);
+int zorv_canvas_on_page();
+}
+
 namespace winplat {
 namespace display {
 namespace {
@@ -69,20 +78,12 @@ class Canvas : public Backend {
  public:
   ~Canvas() override {
     // The last picture reaches the canvas: a game that ends leaves its last page shown.
-    MAIN_THREAD_EM_ASM({
-      if (Module.zorvCanvas) {
-        Module.zorvCanvas.paint();
-        Module.zorvCanvas.stop();
-      }
-      Module.zorvCanvas = null;
-    });
+    zorv_canvas_close();
   }
 
   bool set_mode(int width, int height, int bpp) override {
     // The last mode's frame callback stops before its picture changes size.
-    MAIN_THREAD_EM_ASM({
-      if (Module.zorvCanvas) Module.zorvCanvas.stop();
-    });
+    zorv_canvas_stop();
     width_ = width;
     height_ = height;
     // A picture of the last mode still unpainted is dropped with it.
@@ -91,77 +92,7 @@ class Canvas : public Backend {
     flipped_ = __atomic_load_n(&g_shared.written, __ATOMIC_SEQ_CST);
     __atomic_store_n(&g_shared.painted, flipped_, __ATOMIC_SEQ_CST);
     unlock();
-    return MAIN_THREAD_EM_ASM_INT(
-        {
-          var c = document.getElementById('canvas');
-          if (!c) return 0;
-          c.width = $0;
-          c.height = $1;
-          // The canvas fills what its box (the page's stage, or the whole
-          // screen in fullscreen) leaves, keeping the game's aspect: each game
-          // pixel a whole number of device pixels where that fits, else scaled
-          // down smoothly enough to show the whole game.
-          var fit = function() {
-            var box = c.parentElement;
-            var w = window.innerWidth;
-            var h = window.innerHeight;
-            if (box && box != document.body && box.clientWidth > 0 && box.clientHeight > 0) {
-              w = box.clientWidth;
-              h = box.clientHeight;
-            }
-            var ratio = window.devicePixelRatio || 1;
-            var device = Math.floor(Math.min(w * ratio / $0, h * ratio / $1));
-            var s = device >= 1 ? device / ratio : Math.min(w / $0, h / $1);
-            c.style.width = ($0 * s) + 'px';
-            c.style.height = ($1 * s) + 'px';
-            c.zorvScale = s;
-          };
-          fit();
-          c.style.imageRendering = 'pixelated';
-          var ctx = c.getContext('2d');
-          ctx.fillStyle = 'black';
-          ctx.fillRect(0, 0, $0, $1);
-          var z = {};
-          z.ctx = ctx;
-          z.image = ctx.createImageData($0, $1);
-          z.stopped = false;
-          var watch = typeof ResizeObserver != 'undefined' && c.parentElement ? new ResizeObserver(fit) : null;
-          z.stop = function() {
-            z.stopped = true;
-            window.removeEventListener('resize', fit);
-            if (watch) watch.disconnect();
-          };
-          // Puts the latest picture on the canvas, unless the worker is
-          // writing it right now (then the next frame does). The views are
-          // made afresh: the memory may have grown since.
-          var lock = $2 >> 2;
-          var written = lock + 1;
-          var painted = lock + 2;
-          z.paint = function() {
-            var words = new Int32Array(wasmMemory.buffer);
-            if (Atomics.load(words, written) == Atomics.load(words, painted)) return;
-            if (Atomics.compareExchange(words, lock, 0, 1) != 0) return;
-            var n = Atomics.load(words, written);
-            z.image.data.set(new Uint8Array(wasmMemory.buffer, $3, $0 * $1 * 4));
-            Atomics.store(words, lock, 0);
-            Atomics.notify(words, lock);
-            z.ctx.putImageData(z.image, 0, 0);
-            Atomics.store(words, painted, n);
-            Atomics.notify(words, painted);
-          };
-          Module.zorvCanvas = z;
-          window.addEventListener('resize', fit);
-          if (watch) watch.observe(c.parentElement);
-          // The browser paints right after its animation frame callbacks.
-          var tick = function() {
-            if (z.stopped) return;
-            z.paint();
-            requestAnimationFrame(tick);
-          };
-          requestAnimationFrame(tick);
-          return 1;
-        },
-        width, height, &g_shared, picture_.data());
+    return zorv_canvas_start(width, height, &g_shared, picture_.data());
   }
 
   void present(const Frame& f, bool flip) override {
@@ -206,10 +137,9 @@ class Canvas : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_canvas() {
+std::unique_ptr<Backend> open_canvas(const BackendRequest&) {
   // Node runs the same build with no page at all.
-  const bool page =
-      MAIN_THREAD_EM_ASM_INT({ return typeof document != 'undefined' && document.getElementById('canvas') ? 1 : 0; });
+  const bool page = zorv_canvas_on_page();
   if (!page) return nullptr;
   return std::make_unique<Canvas>();
 }

@@ -3,6 +3,7 @@
 // DirectDraw is created and closed with the last DirectDraw object.
 #pragma once
 
+#include <zorvplat/backend_choice.h>
 #include <zorvplat/window_binding.h>
 
 #include <cstdint>
@@ -41,15 +42,13 @@ const zorvwin_binding* game_window(const void* window);
 std::unique_ptr<Backend> open_backend();
 
 // One opener per backend.
-typedef std::unique_ptr<Backend> (*Opener)();
-std::unique_ptr<Backend> open_headless();
-// A window on whatever display SDL finds.
-std::unique_ptr<Backend> open_sdl();
-// A window only on a display the environment announces (DISPLAY, WAYLAND_DISPLAY):
-// nothing else is probed, so a headless machine loads no display client.
-std::unique_ptr<Backend> open_sdl_announced();
+std::unique_ptr<Backend> open_headless(const BackendRequest& request);
+// A window on whatever display SDL finds; picked by auto, only on a display the
+// environment announces (DISPLAY, WAYLAND_DISPLAY): nothing else is probed, so
+// a headless machine loads no display client.
+std::unique_ptr<Backend> open_sdl(const BackendRequest& request);
 // The browser page's canvas (element id "canvas"); null under node, which has no page.
-std::unique_ptr<Backend> open_canvas();
+std::unique_ptr<Backend> open_canvas(const BackendRequest& request);
 
 }  // namespace display
 }  // namespace winplat

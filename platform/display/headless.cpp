@@ -14,7 +14,7 @@ class Headless : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_headless() { return std::make_unique<Headless>(); }
+std::unique_ptr<Backend> open_headless(const BackendRequest&) { return std::make_unique<Headless>(); }
 
 }  // namespace display
 }  // namespace winplat

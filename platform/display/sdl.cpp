@@ -165,13 +165,8 @@ class SdlWindow : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_sdl() {
-  if (!start_video(nullptr)) return nullptr;
-  return std::make_unique<SdlWindow>();
-}
-
-std::unique_ptr<Backend> open_sdl_announced() {
-  if (!start_announced_video()) return nullptr;
+std::unique_ptr<Backend> open_sdl(const BackendRequest& request) {
+  if (!(request.automatic ? start_announced_video() : start_video(nullptr))) return nullptr;
   return std::make_unique<SdlWindow>();
 }
 

@@ -13,6 +13,15 @@
 
 #include "state.h"
 
+// The page's side (window_page.js): each runs on the page's main thread while
+// the caller waits.
+extern "C" {
+int zorvwin_canvas_on_page();
+void zorvwin_canvas_keep_menu_off();
+void zorvwin_canvas_set_title(const char* title);
+void zorvwin_canvas_show_cursor(int visible);
+}
+
 namespace zorvwin {
 namespace {
 
@@ -96,8 +105,7 @@ EM_BOOL on_focus(int type, const EmscriptenFocusEvent*, void*) {
 
 bool open(bool) {
   // Node runs the same build with no page: windows are then headless.
-  const bool page =
-      MAIN_THREAD_EM_ASM_INT({ return typeof document != 'undefined' && document.getElementById('canvas') ? 1 : 0; });
+  const bool page = zorvwin_canvas_on_page();
   if (!page) return false;
   constexpr auto kMain = EM_CALLBACK_THREAD_CONTEXT_MAIN_BROWSER_THREAD;
   const char* page_target = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -109,16 +117,11 @@ bool open(bool) {
   emscripten_set_focus_callback_on_thread(page_target, nullptr, EM_TRUE, on_focus, kMain);
   emscripten_set_blur_callback_on_thread(page_target, nullptr, EM_TRUE, on_focus, kMain);
   // No menu on a right click: the game takes it.
-  MAIN_THREAD_EM_ASM({
-    document.getElementById('canvas').addEventListener(
-        'contextmenu', function(e) { e.preventDefault(); });
-  });
+  zorvwin_canvas_keep_menu_off();
   return true;
 }
 
-void set_title(Window& w) {
-  MAIN_THREAD_EM_ASM({ document.title = UTF8ToString($0); }, w.title.c_str());
-}
+void set_title(Window& w) { zorvwin_canvas_set_title(w.title.c_str()); }
 
 bool create(Window& w) {
   w.binding.canvas = kCanvas;
@@ -146,9 +149,7 @@ void pump(int) {
     }
 }
 
-void show_cursor(bool visible) {
-  MAIN_THREAD_EM_ASM({ document.getElementById('canvas').style.cursor = $0 ? 'auto' : 'none'; }, visible);
-}
+void show_cursor(bool visible) { zorvwin_canvas_show_cursor(visible); }
 
 }  // namespace
 
