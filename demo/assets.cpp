@@ -1,6 +1,8 @@
 // Generated assets: a ball and two ships on a magenta key colour, and a plink.
 #include "assets.h"
 
+#include <zorv_bmp_format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,23 +35,20 @@ template <typename ColourAt>
 void write_bmp(const std::string& path, ColourAt colour_at) {
   const int size = 32;
   const int stride = (size * 3 + 3) & ~3;
-  std::vector<uint8_t> out;
-  out.push_back('B');
-  out.push_back('M');
-  put32(out, 54 + stride * size);
-  put32(out, 0);
-  put32(out, 54);
-  put32(out, 40);
-  put32(out, size);
-  put32(out, size);
-  put16(out, 1);
-  put16(out, 24);
-  put32(out, 0);
-  put32(out, stride * size);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 0);
-  put32(out, 0);
+  namespace bmp = zorv::bmp;
+  // The two headers where the library's reader looks for their fields; the
+  // rest of them (image size, resolution) stays 0, as readers allow.
+  std::vector<uint8_t> out(bmp::kHeaderBytes, 0);
+  uint8_t* info = out.data() + bmp::kFileHeaderBytes;
+  out[bmp::kSignature] = bmp::kSignatureBytes[0];
+  out[bmp::kSignature + 1] = bmp::kSignatureBytes[1];
+  bmp::put32(out.data() + bmp::kFileSize, static_cast<uint32_t>(bmp::kHeaderBytes + stride * size));
+  bmp::put32(out.data() + bmp::kPixelOffset, static_cast<uint32_t>(bmp::kHeaderBytes));
+  bmp::put32(info + bmp::kInfoSize, static_cast<uint32_t>(bmp::kInfoHeaderBytes));
+  bmp::put32(info + bmp::kWidth, size);
+  bmp::put32(info + bmp::kHeight, size);
+  bmp::put16(info + bmp::kPlanes, 1);
+  bmp::put16(info + bmp::kBitCount, 24);
   for (int row = size - 1; row >= 0; --row) {
     for (int x = 0; x < size; ++x) {
       const Rgb c = colour_at(x, row);

@@ -149,6 +149,64 @@ void Link::parse() {
   inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(at));
 }
 
+// A waiting player, taken as the peer.
+bool Link::accept_peer() {
+  int h = zorv_accept(listener_);
+  if (h <= 0) return false;
+  peer_ = h;
+  state_ = PeerState::kInStep;
+  silent_frames_ = 0;
+  zorv_net_chmode(peer_, 1);
+  const char* who = zorv_net_getpeer(peer_);
+  zorv_logstd((std::string("demo: peer joined from ") + (who ? who : "?")).c_str());
+  return true;
+}
+
+// What the peer sent, read once its handle is ready; a frame without it counts silent.
+void Link::receive(bool readable, bool joined_now) {
+  if (!readable) {
+    if (!joined_now) silent();
+    return;
+  }
+  uint8_t buffer[4096];
+  int got = zorv_recv_msg(buffer, sizeof buffer, peer_);
+  if (got > 0) {
+    heard(got);
+    inbox_.insert(inbox_.end(), buffer, buffer + got);
+    parse();
+  } else if (got == 0 || got == -10) {
+    drop_peer(got == 0 ? "demo: peer closed the connection" : "demo: connection to the peer lost");
+  } else {
+    silent();
+  }
+}
+
+// This frame's ships, queued as one message: magic, count, then x and y of each.
+void Link::queue(const std::vector<Position>& mine) {
+  size_t count = mine.size() < kMaxSprites ? mine.size() : kMaxSprites;
+  if (outbox_.size() + 5 + count * 4 > kMaxOutbox) return;
+  outbox_.insert(outbox_.end(), kMagic, kMagic + 4);
+  outbox_.push_back(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t x = static_cast<uint16_t>(mine[i].x), y = static_cast<uint16_t>(mine[i].y);
+    uint8_t bytes[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y),
+                        static_cast<uint8_t>(y >> 8)};
+    outbox_.insert(outbox_.end(), bytes, bytes + 4);
+  }
+}
+
+// As much of the queue as the peer's handle takes now.
+void Link::send_queued() {
+  if (outbox_.empty()) return;
+  int put = zorv_send_msg(outbox_.data(), static_cast<int>(outbox_.size()), peer_);
+  if (put > 0) {
+    sent_ += put;
+    outbox_.erase(outbox_.begin(), outbox_.begin() + put);
+  } else {
+    drop_peer("demo: cannot send to the peer");
+  }
+}
+
 void Link::exchange(const std::vector<Position>& mine) {
   if (!started_) return;
   ++frame_;
@@ -163,62 +221,15 @@ void Link::exchange(const std::vector<Position>& mine) {
   if (nread + nwrite + naccept == 0) return;
   if (zorv_net_multiplex(reads, writes, accepts, &nread, &nwrite, &naccept) < 0) return;
 
-  bool joined_now = false;  // its connection was in no list of this wait
-  if (naccept > 0) {
-    int h = zorv_accept(listener_);
-    if (h > 0) {
-      peer_ = h;
-      joined_now = true;
-      state_ = PeerState::kInStep;
-      silent_frames_ = 0;
-      zorv_net_chmode(peer_, 1);
-      const char* who = zorv_net_getpeer(peer_);
-      zorv_logstd((std::string("demo: peer joined from ") + (who ? who : "?")).c_str());
-    }
-  }
+  // A peer accepted now was in no list of this wait.
+  const bool joined_now = naccept > 0 && accept_peer();
   if (!peer_) return;
-
-  if (nread > 0) {
-    uint8_t buffer[4096];
-    int got = zorv_recv_msg(buffer, sizeof buffer, peer_);
-    if (got > 0) {
-      heard(got);
-      inbox_.insert(inbox_.end(), buffer, buffer + got);
-      parse();
-      if (!peer_) return;
-    } else if (got == 0 || got == -10) {
-      drop_peer(got == 0 ? "demo: peer closed the connection" : "demo: connection to the peer lost");
-      return;
-    } else {
-      silent();
-    }
-  } else if (!joined_now) {
-    silent();
-  }
+  receive(nread > 0, joined_now);
   if (!peer_) return;
-
-  size_t count = mine.size() < kMaxSprites ? mine.size() : kMaxSprites;
-  if (outbox_.size() + 5 + count * 4 <= kMaxOutbox) {
-    outbox_.insert(outbox_.end(), kMagic, kMagic + 4);
-    outbox_.push_back(static_cast<uint8_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-      uint16_t x = static_cast<uint16_t>(mine[i].x), y = static_cast<uint16_t>(mine[i].y);
-      uint8_t bytes[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(y),
-                          static_cast<uint8_t>(y >> 8)};
-      outbox_.insert(outbox_.end(), bytes, bytes + 4);
-    }
-  }
+  queue(mine);
   bool writable = false;
   for (int i = 0; i < nwrite; ++i) writable |= writes[i] == peer_;
-  if (writable && !outbox_.empty()) {
-    int put = zorv_send_msg(outbox_.data(), static_cast<int>(outbox_.size()), peer_);
-    if (put > 0) {
-      sent_ += put;
-      outbox_.erase(outbox_.begin(), outbox_.begin() + put);
-    } else {
-      drop_peer("demo: cannot send to the peer");
-    }
-  }
+  if (writable) send_queued();
 }
 
 void Link::close() {

@@ -43,6 +43,10 @@ class Link {
 
  private:
   bool make_wake(int from_port);
+  bool accept_peer();
+  void receive(bool readable, bool joined_now);
+  void queue(const std::vector<Position>& mine);
+  void send_queued();
   void drop_peer(const char* why);
   void parse();
   void heard(int bytes);

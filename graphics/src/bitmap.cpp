@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "bmp_format.h"
+#include <zorv_bmp_format.h>
 #include "row_convert.h"
 #include "state.h"
 

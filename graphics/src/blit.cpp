@@ -65,10 +65,39 @@ void copy_rows(const Copy c) {
   }
 }
 
+uint32_t load16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// The value a keyed copy compares with the key: the low 16 bits at 16 bits,
+// the three colour bytes at 24 and 32 bits, as the layout places them.
+template <int Bytes>
+struct PixelValue {
+  int rs = 16, gs = 8, bs = 0;  // the usual layout
+  uint32_t operator()(const uint8_t* p) const {
+    if (Bytes == 2) return load16(p);
+    if (Bytes == 4) return load32(p) & 0xFFFFFFu;
+    return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
+            (static_cast<uint32_t>(p[0]) << bs)) &
+           0xFFFFFFu;
+  }
+};
+
+// The display's layout as a keyed copy reads it.
+template <int Bytes>
+PixelValue<Bytes> display_value() {
+  return PixelValue<Bytes>{graph.layout.red_shift, graph.layout.green_shift, graph.layout.blue_shift};
+}
+
 // Pixel by pixel, writing only what differs from the key; the order makes an
 // overlapping copy on one surface read every source pixel before it is written.
-template <int Bytes, class Value>
-void keyed_scalar(const Copy c, Value value, uint32_t key) {
+template <int Bytes>
+void keyed_scalar(const Copy c, uint32_t key) {
+  const PixelValue<Bytes> value = display_value<Bytes>();
   for (int i = 0; i < c.height; ++i) {
     int y = c.backward ? c.height - 1 - i : i;
     uint8_t* d = c.d + y * c.dp;
@@ -80,20 +109,11 @@ void keyed_scalar(const Copy c, Value value, uint32_t key) {
   }
 }
 
-uint32_t load16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
-uint32_t load32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
 // Distinct surfaces: four (32-bit) or eight (16-bit) pixels at a time. A keyed
 // lane gets its own destination value back, so the result is the scalar one.
 void keyed32(const Copy c, uint32_t key) {
-  if (c.same)
-    return keyed_scalar<4>(
-        c, [](const uint8_t* p) { return load32(p) & 0xFFFFFFu; }, key);
+  if (c.same) return keyed_scalar<4>(c, key);
+  const PixelValue<4> value;
   const u32x4 keys = {key, key, key, key};
   const u32x4 low = {0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu};
   for (int y = 0; y < c.height; ++y) {
@@ -109,13 +129,14 @@ void keyed32(const Copy c, uint32_t key) {
       std::memcpy(d + 4 * x, &dv, 16);
     }
     for (; x < c.width; ++x)
-      if ((load32(s + 4 * x) & 0xFFFFFFu) != key) std::memcpy(d + 4 * x, s + 4 * x, 4);
+      if (value(s + 4 * x) != key) std::memcpy(d + 4 * x, s + 4 * x, 4);
   }
 }
 
 void keyed16(const Copy c, uint32_t key) {
   const uint16_t k = static_cast<uint16_t>(key);
-  if (c.same) return keyed_scalar<2>(c, load16, k);
+  if (c.same) return keyed_scalar<2>(c, k);
+  const PixelValue<2> value;
   const u16x8 keys = {k, k, k, k, k, k, k, k};
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
@@ -130,13 +151,14 @@ void keyed16(const Copy c, uint32_t key) {
       std::memcpy(d + 2 * x, &dv, 16);
     }
     for (; x < c.width; ++x)
-      if (load16(s + 2 * x) != k) std::memcpy(d + 2 * x, s + 2 * x, 2);
+      if (value(s + 2 * x) != k) std::memcpy(d + 2 * x, s + 2 * x, 2);
   }
 }
 
 // Distinct surfaces, the usual layout: four pixels are three 32-bit words,
 // taken apart and blended back without a branch.
 void keyed24_words(const Copy c, uint32_t key) {
+  const PixelValue<3> value;
   for (int y = 0; y < c.height; ++y) {
     uint8_t* d = c.d + y * c.dp;
     const uint8_t* s = c.s + y * c.sp;
@@ -162,27 +184,14 @@ void keyed24_words(const Copy c, uint32_t key) {
       store32(d + 3 * x + 8, (s2 & w2) | (load32(d + 3 * x + 8) & ~w2));
     }
     for (; x < c.width; ++x)
-      if (static_cast<uint32_t>(s[3 * x] | s[3 * x + 1] << 8 | s[3 * x + 2] << 16) != key)
-        std::memcpy(d + 3 * x, s + 3 * x, 3);
+      if (value(s + 3 * x) != key) std::memcpy(d + 3 * x, s + 3 * x, 3);
   }
 }
 
 void keyed24(const Copy c, uint32_t key) {
-  const int rs = graph.layout.red_shift, gs = graph.layout.green_shift, bs = graph.layout.blue_shift;
-  if (rs == 16 && gs == 8 && bs == 0) {
-    if (!c.same) return keyed24_words(c, key);
-    keyed_scalar<3>(
-        c, [](const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16); }, key);
-    return;
-  }
-  keyed_scalar<3>(
-      c,
-      [=](const uint8_t* p) {
-        return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
-                (static_cast<uint32_t>(p[0]) << bs)) &
-               0xFFFFFFu;
-      },
-      key);
+  const PixelLayout& l = graph.layout;
+  if (!c.same && l.red_shift == 16 && l.green_shift == 8 && l.blue_shift == 0) return keyed24_words(c, key);
+  keyed_scalar<3>(c, key);
 }
 
 void copy(const Copy c, int colour_key) {
@@ -201,19 +210,6 @@ void copy(const Copy c, int colour_key) {
   }
 }
 
-// The value a keyed copy compares with the key, as keyed16/24/32 read it.
-template <int Bytes>
-struct PixelValue {
-  int rs, gs, bs;
-  uint32_t operator()(const uint8_t* p) const {
-    if (Bytes == 2) return load16(p);
-    if (Bytes == 4) return load32(p) & 0xFFFFFFu;
-    return ((static_cast<uint32_t>(p[2]) << rs) | (static_cast<uint32_t>(p[1]) << gs) |
-            (static_cast<uint32_t>(p[0]) << bs)) &
-           0xFFFFFFu;
-  }
-};
-
 // Past this many runs for the pixels of a rectangle a run copies too little
 // to beat the pixel path: the table is kept, marked unusable.
 size_t run_cap(int width, int height) {
@@ -223,7 +219,7 @@ size_t run_cap(int width, int height) {
 // Reads the rectangle's runs and keeps their pixels, packed row after row.
 template <int Bytes>
 void build_runs(RunTable* t, const uint8_t* s, long sp, uint32_t key) {
-  const PixelValue<Bytes> value{graph.layout.red_shift, graph.layout.green_shift, graph.layout.blue_shift};
+  const PixelValue<Bytes> value = display_value<Bytes>();
   const size_t cap = 2 * run_cap(t->width, t->height);
   t->row_start.resize(static_cast<size_t>(t->height) + 1);
   t->row_pixels.resize(static_cast<size_t>(t->height) + 1);
@@ -283,22 +279,22 @@ void make_plan(RunTable* t, long dp) noexcept {
   t->plan_pitch = dp;
 }
 
-// The table's runs that fall inside the copy, from its packed pixels; c
-// starts at (left, top) of the table's own rectangle. The source surface
-// holds the same pixels, its generation being the table's.
+// The whole table onto rows dp bytes apart, the usual sprite copy: a flat
+// walk over its moves, made once per destination pitch. False when the plan
+// cannot be had (no memory): the caller walks the runs instead.
 template <int Bytes, class Mover>
-ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top) {
-  const Copy c = copy;
-  if (left == 0 && top == 0 && c.width == t.width && c.height == t.height) {
-    // The whole table, the usual sprite copy: a flat walk over its moves.
-    if (t.plan_pitch != c.dp) make_plan<Bytes>(&t, c.dp);
-    if (t.plan_pitch == c.dp) {
-      const uint8_t* p = t.pixels.data();
-      uint8_t* d = c.d;
-      for (const RunTable::Move& m : t.plan) Mover::move(d + m.to, p + m.from, m.n);
-      return;
-    }
-  }
+ZORV_INLINE_MOVE bool copy_whole_table(RunTable& t, const Copy& c) {
+  if (t.plan_pitch != c.dp) make_plan<Bytes>(&t, c.dp);
+  if (t.plan_pitch != c.dp) return false;
+  const uint8_t* p = t.pixels.data();
+  uint8_t* d = c.d;
+  for (const RunTable::Move& m : t.plan) Mover::move(d + m.to, p + m.from, m.n);
+  return true;
+}
+
+// The table's runs that fall inside the copy, row by row, clipped to it.
+template <int Bytes, class Mover>
+ZORV_INLINE_MOVE void copy_clipped_runs(RunTable& t, const Copy& c, int left, int top) {
   const uint32_t* runs = t.runs.data();
   const uint32_t* start = t.row_start.data() + top;
   const uint32_t from = static_cast<uint32_t>(left), to = from + static_cast<uint32_t>(c.width);
@@ -315,6 +311,17 @@ ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top
       p += (run_to - run_from) * Bytes;
     }
   }
+}
+
+// The table's runs that fall inside the copy, from its packed pixels; c
+// starts at (left, top) of the table's own rectangle. The source surface
+// holds the same pixels, its generation being the table's.
+template <int Bytes, class Mover>
+ZORV_INLINE_MOVE void copy_runs(RunTable& t, const Copy& copy, int left, int top) {
+  const Copy c = copy;
+  const bool whole = left == 0 && top == 0 && c.width == t.width && c.height == t.height;
+  if (whole && copy_whole_table<Bytes, Mover>(t, c)) return;
+  copy_clipped_runs<Bytes, Mover>(t, c, left, top);
 }
 
 #ifdef ZORV_HAVE_WIDE_MOVES

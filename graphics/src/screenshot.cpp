@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bmp_format.h"
+#include <zorv_bmp_format.h>
 #include "state.h"
 
 namespace zorv {
