@@ -24,11 +24,12 @@ constexpr int kFailed = 1;
 
 int get_number(const char* name, int fallback) {
   int value = 0;
-  return zorv_get_config(kApp, name, reinterpret_cast<char*>(&value), sizeof value, 0) == 0 ? value : fallback;
+  return zorv_get_config(kApp, name, reinterpret_cast<char*>(&value), sizeof value, 0) == ZORV_CORE_DONE ? value
+                                                                                                         : fallback;
 }
 
 void set_number(const char* name, int value) {
-  if (zorv_set_config(kApp, name, reinterpret_cast<const char*>(&value), sizeof value, 0) != 0)
+  if (zorv_set_config(kApp, name, reinterpret_cast<const char*>(&value), sizeof value, 0) != ZORV_CORE_DONE)
     zorv_logerr((std::string("demo: cannot store setting ") + name).c_str());
 }
 
@@ -71,7 +72,7 @@ void set_up_settings(Game& g) {
 }
 
 bool set_up_pictures(const Assets& assets, zorv_window window, Game& g) {
-  if (zorv_graph_init(window) != 1 || zorv_graph_set_mode(kWidth, kHeight, kDepth) != 1) {
+  if (zorv_graph_init(window) != ZORV_GRAPH_DONE || zorv_graph_set_mode(kWidth, kHeight, kDepth) != ZORV_GRAPH_DONE) {
     complain("cannot open a " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x" + std::to_string(kDepth) +
              " display (last error " + std::to_string(zorv_graph_get_last_error()) + ")");
     return false;
@@ -96,7 +97,7 @@ void set_up_sound(const Assets& assets, zorv_window window, Game& g) {
     volume = 80;
     set_number("Volume", volume);
   }
-  g.sound = zorv_snd_init(window) == 0;
+  g.sound = zorv_snd_init(window) == ZORV_SND_DONE;
   for (int i = 0; g.sound && i < kVoices; ++i) {
     int h = zorv_snd_load(assets.catch_sound.c_str());
     if (h > 0) {
@@ -128,7 +129,7 @@ void plink(Game& g) {
   const int h = g.voices[g.next_voice++ % g.voices.size()];
   zorv_snd_stop(h);
   zorv_snd_set_pan(h, g.ship_x * 200 / (kWidth - kSprite) - 100);
-  if (zorv_snd_play(h, 0) == 0) ++g.sounds_played;
+  if (zorv_snd_play(h, 0) == ZORV_SND_DONE) ++g.sounds_played;
 }
 
 void move_ship(const Input& in, Game& g) {
@@ -221,10 +222,10 @@ void draw(Game& g) {
 }
 
 int finish(const Options& opt, const std::string& folder, long frames, double seconds, Game& g) {
-  int shot = 1;
+  int shot = ZORV_GRAPH_DONE;
   if (!opt.screenshot.empty()) {
     shot = zorv_graph_screenshot(opt.screenshot.c_str());
-    if (shot != 1) complain("cannot write the screenshot " + in_folder(folder, opt.screenshot));
+    if (shot != ZORV_GRAPH_DONE) complain("cannot write the screenshot " + in_folder(folder, opt.screenshot));
   }
   if (g.score > g.best) set_number("BestScore", g.score);
 
@@ -242,7 +243,8 @@ int finish(const Options& opt, const std::string& folder, long frames, double se
     peer = line;
   }
 
-  std::string files = shot == 1 && !opt.screenshot.empty() ? ", screenshot " + in_folder(folder, opt.screenshot) : "";
+  std::string files =
+      shot == ZORV_GRAPH_DONE && !opt.screenshot.empty() ? ", screenshot " + in_folder(folder, opt.screenshot) : "";
   files += ", log " + in_folder(folder, "zorvlog.txt");
   std::printf(
       "run %d: frames %ld, time %.2f s, %.1f fps, score %d, sounds played %d%s, bytes sent %lld, bytes received "
@@ -254,7 +256,7 @@ int finish(const Options& opt, const std::string& folder, long frames, double se
   std::snprintf(summary, sizeof summary, "demo: %ld frames, score %d, %d sounds, %lld bytes sent, %lld received",
                 frames, g.score, g.sounds_played, g.link.bytes_sent(), g.link.bytes_received());
   zorv_logstd(summary);
-  return shot == 1 ? 0 : kFailed;
+  return shot == ZORV_GRAPH_DONE ? 0 : kFailed;
 }
 
 void tear_down(Game& g) {

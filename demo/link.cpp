@@ -57,7 +57,7 @@ bool Link::make_wake(int from_port) {
 }
 
 bool Link::host(int port) {
-  if (zorv_net_init() != 42) return error_ = "network init failed", false;
+  if (zorv_net_init() != ZORV_NET_STARTED) return error_ = "network init failed", false;
   started_ = true;
   listener_ = zorv_listen(port, 4);
   if (listener_ < 0) return error_ = "cannot listen on port " + std::to_string(port), false;
@@ -71,13 +71,13 @@ bool Link::join(const std::string& name, int port) {
   std::string address;
   if (!dotted_address(name, address))
     return error_ = "cannot find the address of " + name + " (a dotted address or localhost)", false;
-  if (zorv_net_init() != 42) return error_ = "network init failed", false;
+  if (zorv_net_init() != ZORV_NET_STARTED) return error_ = "network init failed", false;
   started_ = true;
   const std::string where = name + ":" + std::to_string(port);
   // The host may still be starting: try for up to three seconds.
   for (int attempt = 0; attempt < 30; ++attempt) {
     peer_ = zorv_connect(address.c_str(), port);
-    if (peer_ > 0 || peer_ == -1) break;
+    if (peer_ > 0 || peer_ == ZORV_NET_BAD_ARGUMENT) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (peer_ < 0) {
@@ -174,7 +174,7 @@ void Link::receive(bool readable, bool joined_now) {
     heard(got);
     inbox_.insert(inbox_.end(), buffer, buffer + got);
     parse();
-  } else if (got == 0 || got == -10) {
+  } else if (got == 0 || got == ZORV_NET_RECEIVE_FAILED) {
     drop_peer(got == 0 ? "demo: peer closed the connection" : "demo: connection to the peer lost");
   } else {
     silent();

@@ -32,7 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   HWND window = CreateWindowExA(0, "Ship", "Ship", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, NULL, NULL, instance, NULL);
   int frames = atoi(command_line); /* ship 300 stops after 300 frames; 0: until Esc */
   //! [display]
-  if (!window || zorv_graph_init(window) != 1 || zorv_graph_set_mode(640, 480, 32) != 1) {
+  if (!window || zorv_graph_init(window) != ZORV_GRAPH_DONE || zorv_graph_set_mode(640, 480, 32) != ZORV_GRAPH_DONE) {
     fprintf(stderr, "no 640x480x32 display\n");
     return 1;
   }

@@ -5,7 +5,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show) {
   //! [start]
-  if (zorv_net_init() != 42) { /* Winsock 2 */
+  if (zorv_net_init() != ZORV_NET_STARTED) { /* Winsock 2 */
     fprintf(stderr, "no network\n");
     return 1;
   }

@@ -12,7 +12,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   HWND window = CreateWindowExA(0, "Beep", "Beep", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, 320,
                                 240, NULL, NULL, instance, NULL);
   //! [device]
-  if (!window || zorv_snd_init(window) != 0) { /* the sound device, for this window */
+  if (!window || zorv_snd_init(window) != ZORV_SND_DONE) { /* the sound device, for this window */
     fprintf(stderr, "no sound device\n");
     return 1;
   }
@@ -30,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, i
   zorv_snd_set_pan(beep, -100);  /* all left */
   //! [mix]
   //! [play]
-  int played = zorv_snd_play(beep, 0) == 0; /* once; 1 loops until stopped */
+  int played = zorv_snd_play(beep, 0) == ZORV_SND_DONE; /* once; 1 loops until stopped */
   DWORD start = GetTickCount();
   while (GetTickCount() - start < 300) { /* the sound plays on while the game runs */
     MSG msg;
