@@ -101,13 +101,14 @@ TEST_F(InputTest, AltF4ClosesTheWindowThroughDefWindowProc) {
   key(VK_MENU, false);
 }
 
-// The platform may send a WM_MOUSEMOVE more than once for a place: Windows
-// repeats one when nothing moved, and Wine in its desktop reports a
-// SetCursorPos again when the X server echoes the pointer warp, even after
-// the input that followed, and takes the cursor back there. So a repeated
-// move, at a place the cursor took, may stand anywhere in the sequence, and
-// the cursor ends where the last message put it; every other message comes
-// in order, with its position and the buttons held.
+// The buttons come in order, each with its position and the buttons held.
+// The moves are less certain: Windows repeats one when nothing moved, and
+// Wine in its desktop reports a SetCursorPos again when the X server echoes
+// the pointer warp, even after the input that followed (on a busy machine
+// the first report too), and takes the cursor back there. So each place the
+// cursor took has its move, anywhere in the sequence and at most twice, no
+// move goes where the cursor never was, and the cursor ends where the last
+// message put it.
 TEST_F(InputTest, MouseMessagesCarryThePositionAndTheButtonsHeld) {
   ASSERT_TRUE(SetCursorPos(10, 20));
   button(MOUSEEVENTF_LEFTDOWN);
@@ -119,12 +120,13 @@ TEST_F(InputTest, MouseMessagesCarryThePositionAndTheButtonsHeld) {
     UINT message;
     WPARAM keys;
     int x, y;
-  } kExpected[] = {
-      {WM_MOUSEMOVE, 0, 10, 20},          {WM_LBUTTONDOWN, MK_LBUTTON, 10, 20},
-      {WM_MOUSEMOVE, MK_LBUTTON, 300, 5}, {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 300, 5},
-      {WM_LBUTTONUP, MK_RBUTTON, 300, 5}, {WM_RBUTTONUP, 0, 300, 5},
+  } kButtons[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, 10, 20},
+      {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 300, 5},
+      {WM_LBUTTONUP, MK_RBUTTON, 300, 5},
+      {WM_RBUTTONUP, 0, 300, 5},
   };
-  constexpr size_t kCount = sizeof kExpected / sizeof kExpected[0];
+  constexpr size_t kCount = sizeof kButtons / sizeof kButtons[0];
   // The cursor read with every message up to it taken: none came meanwhile.
   std::vector<MSG> got = input();
   POINT cursor{};
@@ -135,25 +137,30 @@ TEST_F(InputTest, MouseMessagesCarryThePositionAndTheButtonsHeld) {
     got.insert(got.end(), more.begin(), more.end());
   }
   ASSERT_TRUE(ScreenToClient(window_, &cursor));
-  size_t next = 0, repeats = 0;
+  size_t next = 0;
+  int moves_at_first = 0, moves_at_second = 0;
   for (size_t i = 0; i < got.size(); ++i) {
     SCOPED_TRACE(i);
     const MSG& m = got[i];
     const int x = GET_X_LPARAM(m.lParam), y = GET_Y_LPARAM(m.lParam);
-    if (next < kCount && m.message == kExpected[next].message && m.wParam == kExpected[next].keys &&
-        x == kExpected[next].x && y == kExpected[next].y) {
-      ++next;
+    if (m.message == WM_MOUSEMOVE) {
+      moves_at_first += x == 10 && y == 20;
+      moves_at_second += x == 300 && y == 5;
+      EXPECT_TRUE((x == 10 && y == 20) || (x == 300 && y == 5))
+          << "a move to " << x << "," << y << ", where the cursor never was";
+      EXPECT_EQ(m.wParam & ~static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON), 0u);
       continue;
     }
-    // Not the next one in order: only a repeated move may stand here.
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE)) << "out of order: 0x" << std::hex << m.message;
-    EXPECT_TRUE((x == 10 && y == 20) || (x == 300 && y == 5))
-        << "a move to " << x << "," << y << ", where the cursor never was";
-    EXPECT_EQ(m.wParam & ~static_cast<WPARAM>(MK_LBUTTON | MK_RBUTTON), 0u);
-    ++repeats;
+    ASSERT_LT(next, kCount) << "a button message past the four: 0x" << std::hex << m.message;
+    EXPECT_EQ(m.message, kButtons[next].message) << "out of order: 0x" << std::hex << m.message;
+    EXPECT_EQ(m.wParam, kButtons[next].keys);
+    EXPECT_EQ(x, kButtons[next].x);
+    EXPECT_EQ(y, kButtons[next].y);
+    ++next;
   }
-  EXPECT_EQ(next, kCount) << "the messages from message " << next << " on are missing";
-  EXPECT_LE(repeats, 2u) << "more repeated moves than places set";
+  EXPECT_EQ(next, kCount) << "the button messages from message " << next << " on are missing";
+  EXPECT_TRUE(moves_at_first >= 1 && moves_at_first <= 2) << moves_at_first << " moves to 10,20";
+  EXPECT_TRUE(moves_at_second >= 1 && moves_at_second <= 2) << moves_at_second << " moves to 300,5";
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(cursor.x, GET_X_LPARAM(got.back().lParam));
   EXPECT_EQ(cursor.y, GET_Y_LPARAM(got.back().lParam));
