@@ -295,7 +295,10 @@ get $n 'r["text"]' | grep -q "The other player joined" || fail "the page does no
 echo "browser demo joined a native one through websockify: browser sent $sent, received $received; native received $native_received; the page says the other player joined"
 
 # The other player leaves mid-run: a native host of its own, stopped once its
-# log says the browser joined it, while the browser demo plays on.
+# log says the browser joined it and the bridge has taken the host's first
+# frames (the page counts a player as joined once bytes from it arrive; the
+# host first sends a frame after the one that accepted), while the browser
+# demo plays on.
 mkdir -p "$work/native-left"
 (cd "$work/native-left" && exec env XDG_CONFIG_HOME="$work/native-left/config" ZORV_VIDEO=headless ZORV_AUDIO=null \
   "$native" --host "$tcp_left" --frames 1200 >"$work/native-left/summary.txt" 2>&1) &
@@ -304,7 +307,10 @@ websockify "127.0.0.1:$ws_left" "127.0.0.1:$tcp_left" >"$work/websockify-left.lo
 bridge="$bridge $!"
 for _ in $(seq 50); do grep -q "Listen on" "$work/websockify-left.log" 2>/dev/null && break; sleep 0.1; done
 (for _ in $(seq 600); do
-  grep -qs "peer joined from" "$work/native-left"/demo-run*/zorvlog.txt && exec kill "$host"
+  if grep -qs "peer joined from" "$work/native-left"/demo-run*/zorvlog.txt &&
+    ss -Htni state established "( sport = :$tcp_left )" | grep -q 'bytes_acked:[1-9]'; then
+    exec kill "$host"
+  fi
   sleep 0.1
 done) &
 watcher=$!
