@@ -22,6 +22,7 @@ GOALS = [
     (r"^keyless ", "sdl", 1.0, ">= SDL_BlitSurface"),
     (r"^keyed (half-key|mostly opaque) \d+ bit \d+x\d+$", "sdl_rle", 1.2, ">= 1.2 of SDL with RLE"),
     (r"^keyed half-key \d+ bit 16x16$", "sdl", 1.0, ">= SDL without RLE"),
+    (r"^keyed ", "floor", None, "reference: memcpy of the opaque runs, packed"),
     (r"^keyed changed ", "base", 1.0, ">= the baseline (no slower than before)"),
     (r"^load ", "sdl", 1.0, ">= SDL_LoadBMP + SDL_ConvertSurfaceFormat"),
     (r"^load ", "floor", None, "reference: the floor (read + one copy)"),

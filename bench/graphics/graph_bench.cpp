@@ -119,6 +119,26 @@ bool opaque(Shape shape, int x, int y, int w, int h) {
   }
 }
 
+// A row's opaque run: row y, from column x, n pixels.
+struct Run {
+  int y, x, n;
+};
+
+std::vector<Run> runs_of(Shape shape, int w, int h) {
+  std::vector<Run> runs;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w;) {
+      if (!opaque(shape, x, y, w, h)) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < w && opaque(shape, x, y, w, h)) ++x;
+      runs.push_back({y, from, x - from});
+    }
+  return runs;
+}
+
 // A w x h surface drawn with the shape; key and colour as the library maps them.
 int draw_sprite(const Graph& g, Shape shape, int w, int h, int key, int colour) {
   const int src = g.create_virtual(w, h), row = g.create_virtual(w, 1);
@@ -208,6 +228,27 @@ void sdl_keyed(benchmark::State& state, Shape shape, int depth, int w, int h, bo
   state.SetItemsProcessed(state.iterations() * w * h);
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
+}
+
+// A keyed copy's floor: memcpy of each opaque run, from the runs' pixels
+// packed one after another (as a run table keeps them) onto a surface of the
+// sprite's size at the stand-in's pitch: the bytes any copy by runs moves.
+void floor_keyed(benchmark::State& state, Shape shape, int depth, int w, int h) {
+  const int b = depth / 8;
+  const long pitch = pitch_of(w, depth);
+  const std::vector<Run> runs = runs_of(shape, w, h);
+  size_t opaque_bytes = 0;
+  for (const Run& r : runs) opaque_bytes += static_cast<size_t>(r.n) * b;
+  std::vector<unsigned char> packed(opaque_bytes, 2), dst(pitch * h, 0);
+  for (auto _ : state) {
+    const unsigned char* from = packed.data();
+    for (const Run& r : runs) {
+      std::memcpy(dst.data() + r.y * pitch + r.x * b, from, static_cast<size_t>(r.n) * b);
+      from += static_cast<size_t>(r.n) * b;
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(opaque_bytes));
 }
 
 // ---- loading a 1024x1024 24-bit BMP ----
@@ -432,24 +473,7 @@ void floor_frame(benchmark::State& state, int depth) {
   const int b = depth / 8;
   const long pitch = pitch_of(kPageW, depth);
   std::vector<unsigned char> background(pitch * kPageH, 1), page(pitch * kPageH, 0);
-  struct Run {
-    int y, x, n;
-  };
-  auto runs_of = [](Shape shape, int size) {
-    std::vector<Run> runs;
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size;) {
-        if (!opaque(shape, x, y, size, size)) {
-          ++x;
-          continue;
-        }
-        const int from = x;
-        while (x < size && opaque(shape, x, y, size, size)) ++x;
-        runs.push_back({y, from, x - from});
-      }
-    return runs;
-  };
-  const std::vector<Run> big_runs = runs_of(Shape::diamond, 32), small_runs = runs_of(Shape::mostly_opaque, 16);
+  const std::vector<Run> big_runs = runs_of(Shape::diamond, 32, 32), small_runs = runs_of(Shape::mostly_opaque, 16, 16);
   const std::vector<unsigned char> big(32 * 32 * b, 2), small(16 * 16 * b, 3);
   const std::vector<Spot> big_at = scattered(32, kBigSprites, 1), small_at = scattered(16, kSmallSprites, 2);
   auto put = [&](const std::vector<Run>& runs, const std::vector<unsigned char>& pixels, int size, const Spot& p) {
@@ -512,6 +536,8 @@ void register_all() {
         if (large || (w == 16 && shape == Shape::diamond))
           add(name + ":sdl", kMicrosecond, [=](benchmark::State& st) { sdl_keyed(st, shape, depth, w, h, false); });
         add(name + ":sdl_rle", kMicrosecond, [=](benchmark::State& st) { sdl_keyed(st, shape, depth, w, h, true); });
+        if (large && shape != Shape::scattered)
+          add(name + ":floor", kMicrosecond, [=](benchmark::State& st) { floor_keyed(st, shape, depth, w, h); });
       }
     }
     add_graphs("keyed changed half-key " + bits + "256x256", kMicrosecond,
