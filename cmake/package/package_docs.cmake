@@ -50,8 +50,14 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   file(WRITE ${root}/ofl.txt "${ofl}")
   dep5_body(ofl ${root}/ofl.txt)
   file(REMOVE ${root}/ofl.txt)
+  # The format's Format line as dpkg's own copyright file carries it (dpkg
+  # builds the package, so it is on the machine).
+  file(STRINGS /usr/share/doc/dpkg/copyright format REGEX "^Format: .*copyright-format/1\\.0/?$" LIMIT_COUNT 1)
+  if(NOT format)
+    message(FATAL_ERROR "no machine-readable copyright Format line in /usr/share/doc/dpkg/copyright (dpkg installed?)")
+  endif()
   file(WRITE ${doc}/copyright
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+"${format}
 Upstream-Name: Zorv
 Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
 Comment: The libraries link SDL2 (zlib), SQLite (public domain) and

@@ -329,8 +329,13 @@ elseif(STEP STREQUAL "deb" OR STEP STREQUAL "zip")
       fail("the changelog's last entry is not version ${VERSION}: cmake/package/deb/changelog")
     endif()
     file(READ ${x}/root/usr/share/doc/zorv/copyright copyright)
-    foreach(want "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-                 "\nFiles: \\*\nCopyright: [0-9]" "\nLicense: Zlib\n This software is provided 'as-is'" " Permission is granted to anyone"
+    # Its first line is the format's Format line, as dpkg's own copyright file has it.
+    file(STRINGS /usr/share/doc/dpkg/copyright format REGEX "^Format: " LIMIT_COUNT 1)
+    string(FIND "${copyright}" "${format}\n" at)
+    if(NOT format MATCHES "copyright-format/1\\.0/?$" OR NOT at EQUAL 0)
+      fail("the copyright file does not start with the machine-readable format's line (${format})")
+    endif()
+    foreach(want "\nFiles: \\*\nCopyright: [0-9]" "\nLicense: Zlib\n This software is provided 'as-is'" " Permission is granted to anyone"
                  "\nLicense: OFL-1.1\n -+\n SIL OPEN FONT LICENSE Version 1.1")
       if(NOT copyright MATCHES "${want}")
         fail("the copyright file lacks ${want}")
